@@ -1,0 +1,88 @@
+#include "common/console.h"
+
+#include <istream>
+#include <ostream>
+
+#include "common/fixed_format.h"
+#include "common/text_helpers.h"
+
+namespace tolv {
+
+StreamConsole::StreamConsole(std::istream& in, std::ostream& out, std::ostream& err)
+    : in_(in), out_(out), err_(err) {}
+
+std::optional<std::string> StreamConsole::readLine() {
+  out_.flush();
+  std::string line;
+  if (!std::getline(in_, line)) {
+    // A last line without a line end still counts as a line.
+    if (!line.empty()) return line;
+    return std::nullopt;
+  }
+  return line;
+}
+
+void StreamConsole::write(std::string_view text) { out_ << text; }
+
+void StreamConsole::writeError(std::string_view text) {
+  out_.flush();
+  err_ << text;
+  err_.flush();
+}
+
+ScriptedConsole::ScriptedConsole(std::vector<std::string> answers) : answers_(std::move(answers)) {}
+
+std::optional<std::string> ScriptedConsole::readLine() {
+  if (next_ >= answers_.size()) return std::nullopt;
+  return answers_[next_++];
+}
+
+InputEnded::InputEnded()
+    : ProgramStop(1, "Console input ended before the dialogue was finished; the run stops here. "
+                     "Every file written so far has been closed.") {}
+
+std::string readAnswer(Console& console) {
+  auto line = console.readLine();
+  if (!line) throw InputEnded();
+  return normalizeLine(*line);
+}
+
+std::string readAnswerField(Console& console, std::size_t length) {
+  return fixedField(readAnswer(console), length);
+}
+
+void writePrompt(Console& console, std::string_view text, int arrowCol, int textCol) {
+  Line line;
+  line.at(textCol).text(text);
+  if (static_cast<int>(line.str().size()) < arrowCol - 1) line.at(arrowCol);
+  line.text("==> ");
+  console.write(line.str());
+}
+
+void writeLine(Console& console, std::string_view text) {
+  console.write(text);
+  console.write("\n");
+}
+
+void pause(Console& console, std::string_view text) {
+  if (!text.empty()) writeLine(console, text);
+  readAnswer(console);
+}
+
+char firstChar(std::string_view answer) { return answer.empty() ? ' ' : answer.front(); }
+
+IntAnswer readIntAnswer(Console& console, int defaultValue, bool slashStops) {
+  IntAnswer result;
+  result.field = readAnswerField(console, kAnswerLength);
+  if (slashStops && result.field[0] == '/') throw ProgramStop(0);
+  if (result.field[0] == ' ') {
+    const std::string digits = std::to_string(defaultValue);
+    result.field.replace(0, std::min(digits.size(), result.field.size()), digits.substr(0, kAnswerLength));
+  }
+  std::string descriptor;
+  const int width = intfrm(result.field, descriptor);
+  result.value = readIntfrmField(result.field, width);
+  return result;
+}
+
+}  // namespace tolv

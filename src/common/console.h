@@ -1,0 +1,116 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolv {
+
+// The line-oriented console the dialogue runs on. Tests drive it with a
+// script; the programs use the standard streams.
+class Console {
+ public:
+  virtual ~Console() = default;
+  // One raw input line without its line end; nullopt at the end of input.
+  virtual std::optional<std::string> readLine() = 0;
+  // Prompts and messages (standard output).
+  virtual void write(std::string_view text) = 0;
+  // Stop texts and failure reports (standard error).
+  virtual void writeError(std::string_view text) = 0;
+};
+
+class StreamConsole final : public Console {
+ public:
+  StreamConsole(std::istream& in, std::ostream& out, std::ostream& err);
+  std::optional<std::string> readLine() override;
+  void write(std::string_view text) override;
+  void writeError(std::string_view text) override;
+
+ private:
+  std::istream& in_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+// Scripted answers in, everything written kept for comparison.
+class ScriptedConsole final : public Console {
+ public:
+  explicit ScriptedConsole(std::vector<std::string> answers = {});
+  void addAnswer(std::string line) { answers_.push_back(std::move(line)); }
+  std::optional<std::string> readLine() override;
+  void write(std::string_view text) override { out_.append(text); }
+  void writeError(std::string_view text) override { err_.append(text); }
+
+  const std::string& output() const { return out_; }
+  const std::string& errors() const { return err_; }
+  std::size_t answersLeft() const { return answers_.size() - next_; }
+  void clearOutput() { out_.clear(); err_.clear(); }
+
+ private:
+  std::vector<std::string> answers_;
+  std::size_t next_ = 0;
+  std::string out_;
+  std::string err_;
+};
+
+// The program stops: thrown by the library, turned into closing the files
+// and the process exit by main. Status 0 for the stops the dialogue asks
+// for; `message` (if any) goes to standard error.
+class ProgramStop : public std::runtime_error {
+ public:
+  explicit ProgramStop(int status = 0, std::string message = {})
+      : std::runtime_error(message.empty() ? "program stop" : message),
+        status_(status), message_(std::move(message)) {}
+  int status() const { return status_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  int status_;
+  std::string message_;
+};
+
+// The console ran out of input at a prompt: the run cannot go on.
+class InputEnded : public ProgramStop {
+ public:
+  InputEnded();
+};
+
+// ---- The dialogue's conventions -------------------------------------
+
+// Reads one answer line, normalized (CR dropped, TABs expanded).
+// Throws InputEnded at the end of input.
+std::string readAnswer(Console& console);
+
+// Reads an answer into a fixed field of `length` characters (cut or padded
+// with blanks).
+std::string readAnswerField(Console& console, std::size_t length);
+
+// Writes `text` from column `textCol` and "==> " at column `arrowCol`,
+// without a line break: the answer is typed on the same line.
+void writePrompt(Console& console, std::string_view text, int arrowCol, int textCol = 2);
+
+// Writes one whole line (a line end is added).
+void writeLine(Console& console, std::string_view text);
+
+// Writes a text on a line of its own (nothing for an empty text), then
+// reads one line and discards it.
+void pause(Console& console, std::string_view text);
+
+// The first character of an answer, or a blank for an empty answer.
+char firstChar(std::string_view answer);
+
+// The numeric-question pattern: the answer is read into a 10-character
+// field; "/" in column 1 stops the program (when `slashStops`); a blank
+// in column 1 takes the default's digits; the field is then read through
+// intfrm. Returns nullopt when the field is not an integer (the caller
+// asks again).
+struct IntAnswer {
+  std::optional<int> value;
+  std::string field;  // the 10-character answer after default substitution
+};
+IntAnswer readIntAnswer(Console& console, int defaultValue, bool slashStops = true);
+
+}  // namespace tolv

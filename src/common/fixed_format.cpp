@@ -1,0 +1,247 @@
+#include "common/fixed_format.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace tolv {
+namespace {
+
+std::string stars(int width) { return std::string(static_cast<std::size_t>(std::max(width, 0)), '*'); }
+
+std::string rightJustify(const std::string& s, int width) {
+  if (static_cast<int>(s.size()) > width) return stars(width);
+  return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string nonFinite(double value, int width) {
+  if (std::isnan(value)) return rightJustify("NaN", width);
+  const bool neg = value < 0;
+  const int room = width - (neg ? 1 : 0);
+  std::string body = room >= 8 ? "Infinity" : "Inf";
+  return rightJustify((neg ? "-" : "") + body, width);
+}
+
+// Drops the "0" in front of the decimal point when the field is too
+// narrow for it, as Fortran output does.
+std::string dropLeadingZero(std::string s, int width) {
+  if (static_cast<int>(s.size()) <= width) return s;
+  const std::size_t zero = (s[0] == '-') ? 1 : 0;
+  if (s.size() > zero + 1 && s[zero] == '0' && s[zero + 1] == '.') s.erase(zero, 1);
+  return s;
+}
+
+}  // namespace
+
+std::string formatI(long long value, int width) {
+  return rightJustify(std::to_string(value), width);
+}
+
+std::string formatF(double value, int width, int decimals) {
+  if (!std::isfinite(value)) return nonFinite(value, width);
+  // %#.*f rounds the exact binary value correctly and always keeps the
+  // decimal point, as Fw.0 does.
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%#.*f", decimals, value);
+  return rightJustify(dropLeadingZero(buf, width), width);
+}
+
+std::string formatE(double value, int width, int decimals) {
+  if (!std::isfinite(value)) return nonFinite(value, width);
+  std::string mantissa;
+  int exponent = 0;
+  if (value == 0.0) {
+    mantissa = "0." + std::string(static_cast<std::size_t>(decimals), '0');
+  } else {
+    // d significant digits as d.ddd e x, then moved to 0.dddd e x+1.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", std::max(decimals - 1, 0), std::fabs(value));
+    std::string s = buf;
+    const auto epos = s.find('e');
+    exponent = std::atoi(s.c_str() + epos + 1) + 1;
+    std::string digits;
+    for (std::size_t k = 0; k < epos; ++k) {
+      if (std::isdigit(static_cast<unsigned char>(s[k]))) digits += s[k];
+    }
+    digits.resize(static_cast<std::size_t>(decimals), '0');
+    mantissa = "0." + digits;
+  }
+  if (std::signbit(value)) mantissa = "-" + mantissa;
+  std::string exp;
+  const int absExp = std::abs(exponent);
+  if (absExp <= 99) {
+    exp = fmt::format("E{}{:02d}", exponent < 0 ? '-' : '+', absExp);
+  } else if (absExp <= 999) {
+    exp = fmt::format("{}{:03d}", exponent < 0 ? '-' : '+', absExp);
+  } else {
+    return stars(width);
+  }
+  std::string s = mantissa + exp;
+  return rightJustify(dropLeadingZero(s, width), width);
+}
+
+Line& Line::at(int col) {
+  const std::size_t pos = static_cast<std::size_t>(std::max(col, 1) - 1);
+  if (s_.size() < pos) {
+    s_.append(pos - s_.size(), ' ');
+  } else {
+    s_.resize(pos);
+  }
+  return *this;
+}
+
+Line& Line::text(std::string_view s) {
+  s_.append(s);
+  return *this;
+}
+
+Line& Line::blanks(int n) {
+  s_.append(static_cast<std::size_t>(std::max(n, 0)), ' ');
+  return *this;
+}
+
+std::string normalizeLine(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (char c : raw) {
+    if (c == '\r') continue;
+    if (c == '\t') {
+      out.append(8 - out.size() % 8, ' ');
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string fixedColumns(std::string_view line, int firstCol, int width) {
+  std::string field(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  const std::size_t start = static_cast<std::size_t>(std::max(firstCol, 1) - 1);
+  for (std::size_t k = 0; k < field.size() && start + k < line.size(); ++k) field[k] = line[start + k];
+  return field;
+}
+
+std::optional<long long> readFixedInt(std::string_view field) {
+  std::string digits;
+  for (char c : field) {
+    if (c != ' ') digits.push_back(c);
+  }
+  if (digits.empty()) return 0;
+  std::size_t pos = 0;
+  bool neg = false;
+  if (digits[0] == '+' || digits[0] == '-') {
+    neg = digits[0] == '-';
+    pos = 1;
+  }
+  if (pos == digits.size()) return 0;  // a lone sign reads as zero
+  long long value = 0;
+  for (; pos < digits.size(); ++pos) {
+    if (!std::isdigit(static_cast<unsigned char>(digits[pos]))) return std::nullopt;
+    value = value * 10 + (digits[pos] - '0');
+    if (value > 1'000'000'000'000'000LL) return std::nullopt;
+  }
+  return neg ? -value : value;
+}
+
+std::optional<double> readFixedReal(std::string_view field, int decimals) {
+  std::string s;
+  for (char c : field) {
+    if (c != ' ') s.push_back(c);
+  }
+  if (s.empty()) return 0.0;
+  std::size_t pos = 0;
+  bool neg = false;
+  if (s[pos] == '+' || s[pos] == '-') {
+    neg = s[pos] == '-';
+    ++pos;
+  }
+  std::string mantissa;
+  bool point = false;
+  int fractionDigits = 0;
+  for (; pos < s.size(); ++pos) {
+    const char c = s[pos];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      mantissa.push_back(c);
+      if (point) ++fractionDigits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  int exponent = 0;
+  if (pos < s.size()) {
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[pos])));
+    if (c == 'E' || c == 'D' || c == 'Q') ++pos;
+    else if (c != '+' && c != '-') return std::nullopt;
+    std::string_view rest(s.data() + pos, s.size() - pos);
+    auto e = readFixedInt(rest);
+    if (!e || rest.empty()) return std::nullopt;
+    exponent = static_cast<int>(*e);
+  }
+  if (mantissa.empty()) return point ? std::nullopt : std::optional<double>(0.0);
+  // Build the decimal text and let strtod round it once, correctly.
+  const int scale = point ? -fractionDigits : -decimals;
+  const std::string text = mantissa + "e" + std::to_string(scale + exponent);
+  double value = std::strtod(text.c_str(), nullptr);
+  return neg ? -value : value;
+}
+
+namespace {
+
+// Splits off the first list-directed item of a line.
+FreeReadStatus firstItem(std::string_view line, std::string& item) {
+  std::size_t pos = line.find_first_not_of(' ');
+  if (pos == std::string_view::npos) return FreeReadStatus::kEmpty;
+  if (line[pos] == ',' || line[pos] == '/') return FreeReadStatus::kNull;
+  const std::size_t end = line.find_first_of(" ,/", pos);
+  item = std::string(line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+  return FreeReadStatus::kValue;
+}
+
+template <typename Real>
+FreeReadStatus readFreeRealImpl(std::string_view line, Real& value) {
+  std::string item;
+  const FreeReadStatus status = firstItem(line, item);
+  if (status != FreeReadStatus::kValue) return status;
+  // List-directed reals take an optional sign, digits with or without a
+  // point, and an optional exponent.
+  std::size_t pos = 0;
+  if (item[pos] == '+' || item[pos] == '-') ++pos;
+  bool digit = false;
+  while (pos < item.size() && (std::isdigit(static_cast<unsigned char>(item[pos])) || item[pos] == '.')) {
+    if (item[pos] != '.') digit = true;
+    ++pos;
+  }
+  if (!digit || std::count(item.begin(), item.end(), '.') > 1) return FreeReadStatus::kBadValue;
+  auto parsed = readFixedReal(item, 0);
+  if (!parsed) return FreeReadStatus::kBadValue;
+  value = static_cast<Real>(*parsed);
+  return FreeReadStatus::kValue;
+}
+
+}  // namespace
+
+FreeReadStatus readFreeInt(std::string_view line, int& value) {
+  std::string item;
+  const FreeReadStatus status = firstItem(line, item);
+  if (status != FreeReadStatus::kValue) return status;
+  std::size_t pos = (item[0] == '+' || item[0] == '-') ? 1 : 0;
+  if (pos == item.size()) return FreeReadStatus::kBadValue;
+  for (std::size_t k = pos; k < item.size(); ++k) {
+    if (!std::isdigit(static_cast<unsigned char>(item[k]))) return FreeReadStatus::kBadValue;
+  }
+  auto parsed = readFixedInt(item);
+  if (!parsed || *parsed > 2147483647LL || *parsed < -2147483648LL) return FreeReadStatus::kBadValue;
+  value = static_cast<int>(*parsed);
+  return FreeReadStatus::kValue;
+}
+
+FreeReadStatus readFreeReal(std::string_view line, float& value) { return readFreeRealImpl(line, value); }
+FreeReadStatus readFreeReal(std::string_view line, double& value) { return readFreeRealImpl(line, value); }
+
+}  // namespace tolv

@@ -1,0 +1,31 @@
+#include "common/program_profile.h"
+
+namespace tolv {
+
+const ProgramProfile& batchProfile() {
+  static const ProgramProfile profile{
+      .kind = ProgramKind::kBatch,
+      .limits = BuildLimits{.maxYears = 6000, .maxSeries = 3000},
+      .programName = "Tolvenard_2019_batch",
+      .versionTag = "TolvenardsBatch",
+      .creationDate = "02/12/2019",
+      .postscriptGeometry = "600x800",
+      .spectrumRows = 2001,
+  };
+  return profile;
+}
+
+const ProgramProfile& singleProfile() {
+  static const ProgramProfile profile{
+      .kind = ProgramKind::kSingle,
+      .limits = BuildLimits{.maxYears = 9000, .maxSeries = 3000},
+      .programName = "Tolvenards_2019",
+      .versionTag = "Tolvenards_2019",
+      .creationDate = "02/08/2019",
+      .postscriptGeometry = "600x1000",
+      .spectrumRows = 3001,
+  };
+  return profile;
+}
+
+}  // namespace tolv

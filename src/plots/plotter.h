@@ -1,0 +1,39 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tolv {
+
+// The drawing calls the plot screens make, one method per plotting-library
+// call they use. The real implementation forwards to PLplot; a recording
+// one keeps the calls for tests.
+class Plotter {
+ public:
+  virtual ~Plotter() = default;
+  virtual void sdev(std::string_view device) = 0;                     // plsdev
+  virtual void setopt(std::string_view option, std::string_view value) = 0;  // plsetopt
+  virtual void sfnam(std::string_view fileName) = 0;                  // plsfnam
+  virtual void scol0(int index, int r, int g, int b) = 0;             // plscol0
+  virtual void scolbg(int r, int g, int b) = 0;                       // plscolbg
+  virtual void init() = 0;                                            // plinit
+  virtual void ssub(int nx, int ny) = 0;                              // plssub
+  virtual void adv(int page) = 0;                                     // pladv
+  virtual void vpor(double xmin, double xmax, double ymin, double ymax) = 0;  // plvpor
+  virtual void wind(double xmin, double xmax, double ymin, double ymax) = 0;  // plwind
+  virtual void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
+                    std::string_view yopt, double ytick, int nysub) = 0;      // plaxes
+  virtual void col0(int index) = 0;                                   // plcol0
+  virtual void width(double w) = 0;                                   // plwidth
+  virtual void lsty(int style) = 0;                                   // pllsty
+  virtual void line(std::span<const double> x, std::span<const double> y) = 0;  // plline
+  virtual void poin(std::span<const double> x, std::span<const double> y, int code) = 0;  // plpoin
+  virtual void font(int f) = 0;                                       // plfont
+  virtual void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) = 0;  // pllab
+  virtual void mtex(std::string_view side, double disp, double pos, double just,
+                    std::string_view text) = 0;                       // plmtex
+  virtual void end() = 0;                                             // plend
+};
+
+}  // namespace tolv
