@@ -1,0 +1,90 @@
+#include "common/console.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace tolv {
+namespace {
+
+TEST(Prompt, ArrowStandsAtTheNamedColumn) {
+  ScriptedConsole console;
+  writePrompt(console, "Signal Free list file name", 45);
+  const std::string& out = console.output();
+  EXPECT_EQ(out.find("Signal Free list file name"), 1u);  // text from column 2
+  EXPECT_EQ(out.find("==> "), 44u);                        // arrow at column 45
+  EXPECT_EQ(out.back(), ' ');                               // no line break
+}
+
+TEST(Prompt, LongTextKeepsArrowRightAfterIt) {
+  ScriptedConsole console;
+  writePrompt(console, "A question longer than the arrow column allows", 20);
+  EXPECT_EQ(console.output(), " A question longer than the arrow column allows==> ");
+}
+
+TEST(Answers, AreNormalizedAndJudgedByFirstCharacter) {
+  ScriptedConsole console({"y\r", "\tname", ""});
+  EXPECT_EQ(firstChar(readAnswer(console)), 'y');
+  EXPECT_EQ(readAnswerField(console, 10), "        na");
+  EXPECT_EQ(firstChar(readAnswer(console)), ' ');
+}
+
+TEST(Answers, EndOfInputStopsTheRunWithStatusOne) {
+  ScriptedConsole console;
+  try {
+    readAnswer(console);
+    FAIL() << "no stop";
+  } catch (const InputEnded& stop) {
+    EXPECT_EQ(stop.status(), 1);
+    EXPECT_NE(stop.message().find("input ended"), std::string::npos);
+  }
+}
+
+TEST(Pause, WritesItsTextAndDiscardsOneLine) {
+  ScriptedConsole console({"anything", "next"});
+  pause(console, "Hit <RET> to continue");
+  EXPECT_EQ(console.output(), "Hit <RET> to continue\n");
+  EXPECT_EQ(readAnswer(console), "next");
+  ScriptedConsole silent({""});
+  pause(silent, "");
+  EXPECT_EQ(silent.output(), "");
+}
+
+TEST(IntAnswer, DefaultsSlashAndUnreadableAnswers) {
+  struct Case {
+    const char* typed;
+    int defaultValue;
+    std::optional<int> expected;
+  } cases[] = {
+      {"", 51, 51},      // empty takes the default
+      {"12", 51, 12},
+      {"-3", 0, -3},
+      {" 5", 1, 15},     // a leading blank: the default is written over the first characters
+      {"abc", 7, std::nullopt},
+      {"1 5", 0, 1},     // the field is as wide as the non-blank count
+  };
+  for (const auto& c : cases) {
+    ScriptedConsole console({c.typed});
+    EXPECT_EQ(readIntAnswer(console, c.defaultValue).value, c.expected) << "typed '" << c.typed << "'";
+  }
+  ScriptedConsole slash({"/"});
+  EXPECT_THROW(readIntAnswer(slash, 1), ProgramStop);
+  ScriptedConsole slashAsText({"/"});
+  EXPECT_EQ(readIntAnswer(slashAsText, 1, /*slashStops=*/false).value, std::nullopt);
+}
+
+TEST(StreamConsole, ReadsLastLineWithoutLineEndAndSeparatesErrors) {
+  std::istringstream in("first\nlast");
+  std::ostringstream out, err;
+  StreamConsole console(in, out, err);
+  EXPECT_EQ(console.readLine(), "first");
+  EXPECT_EQ(console.readLine(), "last");
+  EXPECT_EQ(console.readLine(), std::nullopt);
+  console.write("prompt");
+  console.writeError("stop");
+  EXPECT_EQ(out.str(), "prompt");
+  EXPECT_EQ(err.str(), "stop");
+}
+
+}  // namespace
+}  // namespace tolv

@@ -1,0 +1,136 @@
+#include "common/fixed_format.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace tolv {
+namespace {
+
+// Expected fields were taken from a Fortran compiler's own formatted
+// output for the same edit descriptors.
+TEST(FixedFormat, IntegerFieldsRightJustifyAndOverflowToAsterisks) {
+  struct Case {
+    long long value;
+    int width;
+    const char* expected;
+  } cases[] = {
+      {5, 4, "   5"}, {-12, 3, "-12"}, {-123, 3, "***"}, {1234, 3, "***"},
+      {0, 1, "0"},     {3000, 4, "3000"}, {-5, 6, "    -5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatI(c.value, c.width), c.expected) << c.value << " in I" << c.width;
+  }
+}
+
+TEST(FixedFormat, RealFieldsRoundDropLeadingZeroAndOverflow) {
+  struct Case {
+    double value;
+    int width, decimals;
+    const char* expected;
+  } cases[] = {
+      {-0.001f, 6, 2, " -0.00"},  // a negative value rounding to zero keeps its sign
+      {0.5, 4, 2, "0.50"},
+      {0.5, 3, 2, ".50"},         // no room for the leading zero
+      {-0.5, 4, 2, "-.50"},
+      {0.125, 5, 2, " 0.12"},     // an exact tie rounds to even
+      {0.375, 5, 2, " 0.38"},
+      {3.0, 5, 0, "   3."},       // F w.0 keeps the decimal point
+      {1234.5, 5, 1, "*****"},
+      {0.0, 6, 2, "  0.00"},
+      {2.0005, 6, 3, " 2.001"},
+      {1.0, 7, 3, "  1.000"},
+      {-99.9, 8, 3, " -99.900"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatF(c.value, c.width, c.decimals), c.expected)
+        << c.value << " in F" << c.width << "." << c.decimals;
+  }
+}
+
+TEST(FixedFormat, ExponentFields) {
+  struct Case {
+    double value;
+    int width, decimals;
+    const char* expected;
+  } cases[] = {
+      {1234.5, 12, 4, "  0.1234E+04"},
+      {-0.00012345f, 12, 4, " -0.1234E-03"},
+      {0.0, 12, 4, "  0.0000E+00"},
+      {1234.5, 10, 4, "0.1234E+04"},
+      {1234.5, 9, 4, ".1234E+04"},
+      {1.0e120, 12, 4, "  0.1000+121"},  // three-digit exponent drops the E
+      {0.99996, 10, 4, "0.1000E+01"},    // rounding carries into the exponent
+      {1234.5, 8, 4, "********"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatE(c.value, c.width, c.decimals), c.expected)
+        << c.value << " in E" << c.width << "." << c.decimals;
+  }
+}
+
+TEST(FixedFormat, NonFiniteValuesStayInTheirField) {
+  EXPECT_EQ(formatF(std::numeric_limits<double>::quiet_NaN(), 6, 2), "   NaN");
+  EXPECT_EQ(formatF(std::numeric_limits<double>::infinity(), 10, 2), "  Infinity");
+  EXPECT_EQ(formatF(-std::numeric_limits<double>::infinity(), 5, 2), " -Inf");
+  EXPECT_EQ(formatF(std::numeric_limits<double>::quiet_NaN(), 2, 0), "**");
+}
+
+TEST(FixedFormat, LinePositionsColumnsFromOne) {
+  Line line;
+  line.at(30).text("    NS").at(2).text("Total");
+  EXPECT_EQ(line.str(), " Total");  // moving left cuts back, as a T edit does
+  Line heading;
+  heading.at(2).text("Total series read in:").at(30).i(34, 6).i(626, 6).f(1.5, 7, 3);
+  EXPECT_EQ(heading.str(), " Total series read in:           34   626  1.500");
+}
+
+TEST(InputLines, CarriageReturnsDropAndTabsReachNextMultipleOfEight) {
+  EXPECT_EQ(normalizeLine("abc\r"), "abc");
+  EXPECT_EQ(normalizeLine("\tx"), "        x");
+  EXPECT_EQ(normalizeLine("ab\tx"), "ab      x");
+  EXPECT_EQ(normalizeLine("12345678\tx"), "12345678        x");
+  EXPECT_EQ(normalizeLine("a\r\tb"), "a       b");  // the CR takes no column
+}
+
+TEST(FixedColumnReads, BlanksCountAsNothing) {
+  EXPECT_EQ(fixedColumns("1234567", 3, 3), "345");
+  EXPECT_EQ(fixedColumns("12", 2, 4), "2   ");  // past the end reads as blanks
+  EXPECT_EQ(readFixedInt(" 1 2"), 12);
+  EXPECT_EQ(readFixedInt("    "), 0);
+  EXPECT_EQ(readFixedInt("  -7"), -7);
+  EXPECT_EQ(readFixedInt("12a "), std::nullopt);
+  EXPECT_EQ(readFixedReal("  123", 0), 123.0);
+  EXPECT_EQ(readFixedReal(" 1234", 2), 12.34);  // implied decimals
+  EXPECT_EQ(readFixedReal(" 1.5 ", 2), 1.5);    // a written point wins
+  EXPECT_EQ(readFixedReal("1.5E2", 0), 150.0);
+  EXPECT_EQ(readFixedReal("     ", 3), 0.0);
+  EXPECT_EQ(readFixedReal(" x.5 ", 1), std::nullopt);
+}
+
+TEST(FreeFormReads, ValuesNullsAndErrors) {
+  int i = 7;
+  EXPECT_EQ(readFreeInt("   42  ", i), FreeReadStatus::kValue);
+  EXPECT_EQ(i, 42);
+  EXPECT_EQ(readFreeInt("-3,4", i), FreeReadStatus::kValue);
+  EXPECT_EQ(i, -3);
+  EXPECT_EQ(readFreeInt(" , ", i), FreeReadStatus::kNull);
+  EXPECT_EQ(readFreeInt("/", i), FreeReadStatus::kNull);
+  EXPECT_EQ(i, -3);  // a null leaves the value unchanged
+  EXPECT_EQ(readFreeInt("    ", i), FreeReadStatus::kEmpty);
+  EXPECT_EQ(readFreeInt("2.5", i), FreeReadStatus::kBadValue);
+  EXPECT_EQ(readFreeInt("abc", i), FreeReadStatus::kBadValue);
+  float r = 1.0f;
+  EXPECT_EQ(readFreeReal(" 2.5 9", r), FreeReadStatus::kValue);
+  EXPECT_EQ(r, 2.5f);
+  EXPECT_EQ(readFreeReal("3", r), FreeReadStatus::kValue);
+  EXPECT_EQ(r, 3.0f);
+  EXPECT_EQ(readFreeReal("-1e-2", r), FreeReadStatus::kValue);
+  EXPECT_FLOAT_EQ(r, -0.01f);
+  EXPECT_EQ(readFreeReal("x", r), FreeReadStatus::kBadValue);
+  EXPECT_EQ(readFreeReal(".", r), FreeReadStatus::kBadValue);
+}
+
+}  // namespace
+}  // namespace tolv
