@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+
+#include "common/build_limits.h"
+#include "common/console.h"
+#include "common/program_profile.h"
+#include "common/series_set.h"
+#include "common/text_file.h"
+
+namespace tolv {
+
+// Loading one data set into a SeriesSet: the Input Data Format Menu, the
+// header-line question and the readers of the four input layouts (Tucson
+// ring widths, Tucson chronologies -- both through trrw, which also reads
+// the format-header series -- Single Column and Multiple Columns).
+
+// The two dialogues of the Input Data Format Menu.
+enum class LoadMenu {
+  kBatch,   // first character of the answer; blank = ring widths; a letter ends the program
+  kSingle,  // free-form integer; a word (Q) returns without loading anything
+};
+
+// loaddat's status.
+inline constexpr int kLoadOk = 0;
+inline constexpr int kLoadFailed = 1;  // the data could not be read (or exceed the storage)
+
+// Exit status of the read-error stop that ends the program when an answer
+// that is read without a second chance is not a number.
+inline constexpr int kReadErrorStatus = 2;
+
+// Choice 0 of the menu: the format help, which may page through the data
+// file and leaves it rewound.
+using FormatHelp = void (*)(Console& console, TextInput& data);
+
+struct LoadOptions {
+  LoadMenu menu = LoadMenu::kBatch;
+  BuildLimits limits;               // storage of the SeriesSet and the one-series buffer
+  FormatHelp formatHelp = nullptr;  // nullptr: choice 0 shows the menu again
+};
+
+// The menu variant and limits of a program.
+LoadOptions loadOptionsFor(const ProgramProfile& profile, FormatHelp formatHelp = nullptr);
+
+class TucsonReader;
+
+// Owns the readers' working storage (sized once from the limits), so that
+// loading one data set after another allocates nothing per data set.
+class DataSetLoader {
+ public:
+  explicit DataSetLoader(const LoadOptions& options);
+  ~DataSetLoader();
+  DataSetLoader(const DataSetLoader&) = delete;
+  DataSetLoader& operator=(const DataSetLoader&) = delete;
+
+  // Shows the menu, reads the data file from where it stands into `set`
+  // (values from row 0 of each column, ids, count, year table with its
+  // summary row, titles for the Tucson layouts) and returns kLoadOk or
+  // kLoadFailed. Rows of `set.values` past each series are left as the
+  // caller put them (the callers fill the matrix with kMissingValue).
+  // An answer the dialogue cannot take ends the program: ProgramStop.
+  int loaddat(Console& console, TextInput& data, SeriesSet& set);
+
+  const LoadOptions& options() const { return options_; }
+
+ private:
+  LoadOptions options_;
+  std::unique_ptr<TucsonReader> tucson_;
+};
+
+// One-off load with a loader of its own (tests, single runs).
+int loaddat(Console& console, TextInput& data, SeriesSet& set, const LoadOptions& options);
+
+}  // namespace tolv
