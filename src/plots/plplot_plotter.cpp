@@ -1,0 +1,88 @@
+#include "plots/plplot_plotter.h"
+
+#include <X11/Xlib.h>
+#include <plplot.h>
+
+#include <algorithm>
+#include <string>
+
+namespace tolv {
+
+namespace {
+
+// PLplot takes NUL-terminated texts; the views handed in need not be.
+std::string cText(std::string_view text) { return std::string(text); }
+
+PLINT pointCount(std::span<const double> x, std::span<const double> y) {
+  return static_cast<PLINT>(std::min(x.size(), y.size()));
+}
+
+}  // namespace
+
+void PlplotPlotter::sdev(std::string_view device) { plsdev(cText(device).c_str()); }
+
+void PlplotPlotter::setopt(std::string_view option, std::string_view value) {
+  plsetopt(cText(option).c_str(), cText(value).c_str());
+}
+
+void PlplotPlotter::sfnam(std::string_view fileName) { plsfnam(cText(fileName).c_str()); }
+
+void PlplotPlotter::scol0(int index, int r, int g, int b) { plscol0(index, r, g, b); }
+
+void PlplotPlotter::scolbg(int r, int g, int b) { plscolbg(r, g, b); }
+
+void PlplotPlotter::init() { plinit(); }
+
+void PlplotPlotter::ssub(int nx, int ny) { plssub(nx, ny); }
+
+void PlplotPlotter::adv(int page) { pladv(page); }
+
+void PlplotPlotter::vpor(double xmin, double xmax, double ymin, double ymax) {
+  plvpor(xmin, xmax, ymin, ymax);
+}
+
+void PlplotPlotter::wind(double xmin, double xmax, double ymin, double ymax) {
+  plwind(xmin, xmax, ymin, ymax);
+}
+
+void PlplotPlotter::axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
+                         std::string_view yopt, double ytick, int nysub) {
+  plaxes(x0, y0, cText(xopt).c_str(), xtick, nxsub, cText(yopt).c_str(), ytick, nysub);
+}
+
+void PlplotPlotter::col0(int index) { plcol0(index); }
+
+// plwid of the older libraries is plwidth in 5.15.
+void PlplotPlotter::width(double w) { plwidth(w); }
+
+void PlplotPlotter::lsty(int style) { pllsty(style); }
+
+void PlplotPlotter::line(std::span<const double> x, std::span<const double> y) {
+  plline(pointCount(x, y), x.data(), y.data());
+}
+
+void PlplotPlotter::poin(std::span<const double> x, std::span<const double> y, int code) {
+  plpoin(pointCount(x, y), x.data(), y.data(), code);
+}
+
+void PlplotPlotter::font(int f) { plfont(f); }
+
+void PlplotPlotter::lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
+  pllab(cText(xlabel).c_str(), cText(ylabel).c_str(), cText(title).c_str());
+}
+
+void PlplotPlotter::mtex(std::string_view side, double disp, double pos, double just,
+                         std::string_view text) {
+  plmtex(cText(side).c_str(), disp, pos, just, cText(text).c_str());
+}
+
+void PlplotPlotter::end() { plend(); }
+
+bool windowDisplayAvailable() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
+}  // namespace tolv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "plots/plotter.h"
+
+namespace tolv {
+
+// Forwards every call to PLplot 5.15 (the library's one stream).
+class PlplotPlotter final : public Plotter {
+ public:
+  void sdev(std::string_view device) override;
+  void setopt(std::string_view option, std::string_view value) override;
+  void sfnam(std::string_view fileName) override;
+  void scol0(int index, int r, int g, int b) override;
+  void scolbg(int r, int g, int b) override;
+  void init() override;
+  void ssub(int nx, int ny) override;
+  void adv(int page) override;
+  void vpor(double xmin, double xmax, double ymin, double ymax) override;
+  void wind(double xmin, double xmax, double ymin, double ymax) override;
+  void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
+            std::string_view yopt, double ytick, int nysub) override;
+  void col0(int index) override;
+  void width(double w) override;
+  void lsty(int style) override;
+  void line(std::span<const double> x, std::span<const double> y) override;
+  void poin(std::span<const double> x, std::span<const double> y, int code) override;
+  void font(int f) override;
+  void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) override;
+  void mtex(std::string_view side, double disp, double pos, double just,
+            std::string_view text) override;
+  void end() override;
+};
+
+// Whether an X display can be opened (from $DISPLAY). PLplot's window
+// device ends the whole process with status 1 when it cannot open one, so
+// the plot cycle asks this first.
+bool windowDisplayAvailable();
+
+}  // namespace tolv

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plots/plotter.h"
+
+namespace tolv {
+
+// One recorded call: the PLplot name, its numbers and texts in argument
+// order, and the points of plline / plpoin.
+struct PlotCall {
+  std::string name;              // "plcol0", "plline", ...
+  std::vector<double> numbers;   // numeric arguments in order (plpoin: the code)
+  std::vector<std::string> texts;  // text arguments in order
+  std::vector<double> x;         // plline / plpoin points
+  std::vector<double> y;
+
+  // One readable line, e.g. "plcol0(15)" or "pllab(Years, Indices,  )".
+  std::string str() const;
+};
+
+// Keeps every call for tests: nothing is drawn.
+class RecordingPlotter final : public Plotter {
+ public:
+  void sdev(std::string_view device) override;
+  void setopt(std::string_view option, std::string_view value) override;
+  void sfnam(std::string_view fileName) override;
+  void scol0(int index, int r, int g, int b) override;
+  void scolbg(int r, int g, int b) override;
+  void init() override;
+  void ssub(int nx, int ny) override;
+  void adv(int page) override;
+  void vpor(double xmin, double xmax, double ymin, double ymax) override;
+  void wind(double xmin, double xmax, double ymin, double ymax) override;
+  void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
+            std::string_view yopt, double ytick, int nysub) override;
+  void col0(int index) override;
+  void width(double w) override;
+  void lsty(int style) override;
+  void line(std::span<const double> x, std::span<const double> y) override;
+  void poin(std::span<const double> x, std::span<const double> y, int code) override;
+  void font(int f) override;
+  void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) override;
+  void mtex(std::string_view side, double disp, double pos, double just,
+            std::string_view text) override;
+  void end() override;
+
+  const std::vector<PlotCall>& calls() const { return calls_; }
+  void clear() { calls_.clear(); }
+
+  // The calls with this name, in order.
+  std::vector<PlotCall> named(std::string_view name) const;
+  std::size_t count(std::string_view name) const;
+  // Every call's str(), one per line.
+  std::string transcript() const;
+
+ private:
+  PlotCall& add(std::string_view name, std::vector<double> numbers = {},
+                std::vector<std::string> texts = {});
+  std::vector<PlotCall> calls_;
+};
+
+}  // namespace tolv

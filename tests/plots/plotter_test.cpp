@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "plots/plplot_plotter.h"
+#include "plots/recording_plotter.h"
+
+namespace tolv {
+namespace {
+
+TEST(RecordingPlotter, KeepsEveryCallWithItsArgumentsInOrder) {
+  RecordingPlotter rec;
+  const std::vector<double> x{1.0, 2.0, 3.0};
+  const std::vector<double> y{0.5, 1.5, 1.0};
+  rec.sdev("xwin");
+  rec.setopt("geometry", "1000x600");
+  rec.scol0(15, 0, 0, 0);
+  rec.axes(1700.0, 0.0, "abitnr", 50.0, 5, "abinstv", 0.5, 4);
+  rec.width(2.0);
+  rec.line(x, y);
+  rec.poin(x, y, 1);
+  rec.mtex("b", -28.0, 0.06, 0.0, "legend");
+  rec.end();
+
+  ASSERT_EQ(rec.calls().size(), 9u);
+  EXPECT_EQ(rec.transcript(),
+            "plsdev(xwin)\n"
+            "plsetopt(geometry, 1000x600)\n"
+            "plscol0(15, 0, 0, 0)\n"
+            "plaxes(abitnr, abinstv, 1700, 0, 50, 5, 0.5, 4)\n"
+            "plwidth(2)\n"
+            "plline(3 points)\n"
+            "plpoin(1, 3 points)\n"
+            "plmtex(b, legend, -28, 0.06, 0)\n"
+            "plend()\n");
+  const PlotCall line = rec.named("plline").at(0);
+  EXPECT_EQ(line.x, x);
+  EXPECT_EQ(line.y, y);
+  EXPECT_EQ(rec.count("plpoin"), 1u);
+}
+
+TEST(WindowDisplay, IsUnavailableWithoutDisplayVariable) {
+  ::unsetenv("DISPLAY");
+  EXPECT_FALSE(windowDisplayAvailable());
+}
+
+// The real library writes an Encapsulated PostScript file under the name
+// given, without adding an extension.
+TEST(PlplotPlotter, WritesEpsFileOfTheGivenName) {
+  const std::filesystem::path file = std::filesystem::current_path() / "plotter_test_plot";
+  std::filesystem::remove(file);
+  PlplotPlotter plotter;
+  const std::vector<double> x{1700.0, 1800.0, 1900.0};
+  const std::vector<double> y{1.0, 2.0, 0.5};
+  plotter.sdev("psc");
+  plotter.setopt("geometry", "600x800");
+  plotter.sfnam(file.string());
+  plotter.init();
+  plotter.adv(0);
+  plotter.vpor(0.125, 0.92, 0.15, 0.85);
+  plotter.wind(1700.0, 1900.0, 0.0, 2.5);
+  plotter.axes(1700.0, 0.0, "abitnr", 50.0, 5, "abinstv", 0.5, 4);
+  plotter.line(x, y);
+  plotter.end();
+
+  std::ifstream in(file);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "%!PS-Adobe-2.0 EPSF-2.0");
+}
+
+}  // namespace
+}  // namespace tolv
