@@ -1,11 +1,152 @@
 #include "batch/batch_program.h"
 
-#include "batch/plplot_env.h"
+#include <array>
+#include <memory>
+
+#include "batch/batch_run_state.h"
+#include "batch/startup.h"
+#include "common/fixed_format.h"
+#include "common/text_file.h"
+#include "common/text_helpers.h"
+#include "series/loaddat.h"
 
 namespace tolv {
+namespace {
 
-int runBatchProgram(const ProgramProfile& /*profile*/, Console& /*console*/) {
-  set_plplot_libvar(kPlplotLibPath);
+constexpr std::array<const char*, 4> kCollectionFileNames = {"STD_Crns.txt", "SSF_Crns.txt",
+                                                             "STDSTB_Crns.txt", "SSFSTB_Crns.txt"};
+
+// Files of the whole batch run. They close when this goes out of scope,
+// which a stop reaches too, so nothing written is lost.
+struct BatchFiles {
+  TextInput list;                          // the list file
+  TextOutput report;                       // the current data set's report
+  TextInput data;                          // the current data file
+  std::array<TextOutput, 4> collections;   // the chronologies of every data set
+
+  void closeCollections() {
+    for (auto& f : collections) f.close();
+  }
+};
+
+// Ends the run after a failure: collection files closed, a pause with a
+// blank text, the program ends.
+[[noreturn]] void endRun(BatchFiles& files, Console& console) {
+  files.closeCollections();
+  pause(console, "");
+  throw ProgramStop(0);
+}
+
+void askListFile(BatchRunState& state, BatchFiles& files, Console& console) {
+  for (;;) {
+    writeLine(console, "");
+    writePrompt(console, "Signal Free list file name", 45);
+    state.listFileName = readAnswerField(console, kNameFieldLength);
+    if (files.list.open(std::string(trimRight(state.listFileName)))) break;
+    writeLine(console, "");
+    writeLine(console, " Signal Free list file not found: " + state.listFileName);
+  }
+  writeLine(console, "");
+  writeLine(console, " Signal Free list file opened: " + state.listFileName);
+}
+
+void announce(BatchRunState& state, BatchFiles& files, Console& console) {
+  ++state.dataSetNumber;
+  const std::string line = " Data set number " + formatI(state.dataSetNumber, 3) + " being processed: " +
+                           state.dataFileName;
+  const std::string stars = " " + std::string(50, '*');
+  for (const std::string* text : {&stars, &line, &stars}) {
+    writeLine(console, "");
+    writeLine(console, *text);
+    files.report.writeLine("");
+    files.report.writeLine(*text);
+  }
+  writeLine(console, "");
+  pause(console, " Hit <RET> to continue and signal free your heart away");
+}
+
+// One pass over a data set, up to the point the dialogue takes over.
+void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSetLoader& loader,
+                    BatchFiles& files, Console& console) {
+  state.baseLength = dataFileBaseLength(state.dataFileName);
+  const std::string base = state.dataFileName.substr(0, static_cast<std::size_t>(state.baseLength));
+  const std::string reportName = reportFileName(base, profile);
+  if (!files.report.open(reportName)) {
+    // Mended: a report file that cannot be created ends the run with a message
+    // instead of losing every line written to it.
+    writeLine(console, "");
+    writeLine(console, " Cannot create the report file: " + reportName);
+    endRun(files, console);
+  }
+  files.report.writeLine("");
+  files.report.writeLine(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
+  state.retry = 0;
+
+  announce(state, files, console);
+
+  if (!files.data.open(std::string(trimRight(state.dataFileName)))) {
+    writeLine(console, "");
+    writeLine(console, " WTF! Error opening data file: " + state.dataFileName);
+    endRun(files, console);
+  }
+
+  state.series.values.fill(kMissingValue);
+  state.aligned.fill(kMissingValue);
+  const int status = loader.loaddat(console, files.data, state.series);
+  files.report.writeLine("");
+  files.report.writeLine(" DATA TITLE: " + state.series.titles[0]);
+
+  const long long missing = reportMissingValues(state.series, console);
+  if (missing > 0) {
+    writeMissingValueSummary(missing, console);
+    writeAbnormalTermination(profile, console);
+    endRun(files, console);
+  }
+  if (status != 0) {
+    // The loader has said why; going on with a half-read data set would
+    // publish a chronology of the wrong data.
+    writeAbnormalTermination(profile, console);
+    endRun(files, console);
+  }
+  writeLine(console, "");
+  writeLine(console, " No missing data flags (negative numbers) encountered. Proceed!");
+  files.data.close();
+
+  reportSeriesCounts(state.series, console, files.report);
+  files.report.close();
+}
+
+}  // namespace
+
+int runBatchProgram(const ProgramProfile& profile, Console& console) {
+  startUp(profile, console);
+  // The run state holds two year-by-series matrices: far too large for the
+  // stack, allocated once here for the whole run.
+  auto state = std::make_unique<BatchRunState>(profile);
+  DataSetLoader loader(loadOptionsFor(profile));
+  BatchFiles files;
+
+  for (std::size_t k = 0; k < kCollectionFileNames.size(); ++k) {
+    if (!files.collections[k].open(kCollectionFileNames[k])) {
+      writeLine(console, "");
+      writeLine(console, std::string(" Cannot create the collection file: ") + kCollectionFileNames[k]);
+      endRun(files, console);
+    }
+  }
+
+  askListFile(*state, files, console);
+
+  while (auto line = files.list.readLine()) {
+    state->dataFileName = fixedField(*line, kNameFieldLength);
+    processDataSet(profile, *state, loader, files, console);
+  }
+
+  writeLine(console, "");
+  writeLine(console, " Normal termination of program Tolvenard_" + std::string(profile.versionTag));
+  writeLine(console, "");
+  console.write(" Hit RETURN to Quit");
+  files.closeCollections();
+  pause(console, "");
   return 0;
 }
 

@@ -1,11 +1,16 @@
 #include "common/text_file.h"
 
+#include <filesystem>
+
 #include "common/fixed_format.h"
 
 namespace tolv {
 
 bool TextInput::open(const std::string& path) {
   close();
+  // A directory opens as a stream on this platform but reads nothing.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   in_.open(path, std::ios::in | std::ios::binary);
   path_ = path;
   lineNumber_ = 0;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tolv::testing {
+
+// A fresh directory that becomes the working directory for the lifetime
+// of the object (the programs read and write relative to it).
+class ScratchDir {
+ public:
+  explicit ScratchDir(std::string_view name);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, std::string_view content) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+// Path of a file in the shared real-data folder.
+std::string sharedDataFile(std::string_view name);
+
+}  // namespace tolv::testing
