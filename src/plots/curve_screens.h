@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "common/series_set.h"
+#include "common/year_matrix.h"
+#include "plots/data_range.h"
+
+namespace tolv {
+
+// ---- plot1: two series and a reference curve over consecutive x values
+
+// First element of plot1's reference curve that asks for the EPS
+// threshold line (the curve then holds this value throughout).
+inline constexpr float kEpsLineMark = 0.85f;
+
+// What the engine hands to plot1. Point k (0-based) lies at x = first + k.
+struct Plot1Input {
+  std::span<const float> y1;    // first series, n values
+  std::span<const float> y2;    // second series, n values
+  std::span<const float> yref;  // reference curve, n values; yref[0] == kNoCurveMark: none
+  int first = 0;                // x value of the first point (a year, or iteration 1)
+  std::string_view xlab{};        // 20 characters
+  std::string_view ylab{};        // 20 characters
+  std::string_view title{};       // 60 characters
+  std::string_view leg1{};        // 36 characters
+  std::string_view leg2{};        // 36 characters
+  int iref = 0;                 // pen width of the reference curve; 0 also pins the y minimum at 0
+};
+
+// The y range plot1 hands to `scale`: the running extremes of both series
+// (from +-100000, every value counts, the reference curve does not), the
+// top raised to 1.0 for the EPS line, widened by a whole-number margin of
+// a tenth of the whole-number width, and the bottom pinned at 0 when
+// iref is 0. Without any value the starting points stand unchanged (no
+// margin from a negative width).
+DataRange plot1YRange(const Plot1Input& in);
+
+// A legend is written only when its first five characters are not all blank.
+bool legendShown(std::string_view legend);
+
+// ---- plt2: every series' indices over its own years, and their mean
+
+// What the engine hands to plt2: the index matrix series-aligned (column
+// i holds series i from row 0 = its first year), the year table's first
+// and last years, and the missing-value marker.
+struct Plt2Input {
+  const YearMatrix* x = nullptr;
+  const YearTable* years = nullptr;
+  int nser = 0;
+  float miss = kMissingValue;
+};
+
+struct Plt2Ranges {
+  DataRange x;  // earliest first year, latest last year
+  DataRange y;  // values other than `miss`
+};
+
+// Scans every series' rows from the given starting ranges (the style's
+// reset values): each value other than `miss` widens y, each series'
+// first and last year widen x.
+Plt2Ranges plt2DataRanges(const Plt2Input& in, DataRange xStart, DataRange yStart);
+
+// The mean per year over [spanFirst, spanLast]: sums and counts of every
+// series covering a year (no missing-value test, as the top panel draws
+// them), then one point per year with a count above 0, in year order.
+// `sum` and `count` are the caller's work arrays (at least the span long);
+// returns the number of points written to `meanYears` and `means`.
+struct Plt2MeanWork {
+  std::span<float> sum;
+  std::span<int> count;
+  std::span<double> meanYears;
+  std::span<double> means;
+};
+int plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2MeanWork& work);
+
+// ---- menu lines 6 to 9 of the two screens
+
+inline constexpr std::array<std::string_view, 4> kPlot1MenuLines = {
+    "| line color         [4]  min. x          [15] |",
+    "| curve  color       [5]  max. y          [16] |",
+    "| line  width        [6]  min. y          [17] |",
+    "| curve width        [7]  max. z           [-] |",
+};
+
+inline constexpr std::array<std::string_view, 4> kPlt2MenuLines = {
+    "| line color(top)    [4]  min. x          [15] |",
+    "| line color(bottom) [5]  max. y          [16] |",
+    "| line style         [-]  min. y          [17] |",
+    "| curve width        [-]  max. z           [-] |",
+};
+
+}  // namespace tolv

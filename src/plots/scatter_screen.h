@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/year_matrix.h"
+#include "plots/data_range.h"
+
+namespace tolv {
+
+// What the power transformation hands to scatplt: per group (series) g,
+// rows 0..npts[g]-1 of column g hold the log levels (x) and log spreads
+// (y), with the group's fitted line y = slope[g]·x + icpt[g]; r, a and b
+// are the correlation and regression line y = a + b·x of all pairs pooled.
+struct ScatterInput {
+  const YearMatrix* x = nullptr;
+  const YearMatrix* y = nullptr;
+  std::span<const float> slope;
+  std::span<const float> icpt;
+  std::span<const int> npts;
+  int ngrp = 0;
+  float r = 0.0f;
+  float a = 0.0f;
+  float b = 0.0f;
+};
+
+struct ScatterRanges {
+  DataRange x;  // levels
+  DataRange y;  // spreads
+};
+
+// Every point of every group widens the ranges from the given starts (the
+// style's reset values); no missing-value test; the fitted lines do not count.
+ScatterRanges scatterDataRanges(const ScatterInput& in, DataRange xStart, DataRange yStart);
+
+// The fitted values slope·level + icpt of one group, in 32-bit arithmetic,
+// into `out` (at least as long as `level`).
+void scatterFittedLine(std::span<const float> level, float slope, float icpt,
+                       std::span<double> out);
+
+// One real as free-form output writes it: six significant digits in fixed
+// point for a magnitude from 0.1 to below a million, else d.dddddE+xx.
+std::string freeFormReal(float v);
+
+// Length of the title text.
+inline constexpr std::size_t kScatterTitleLength = 55;
+
+// "Y=" a " + " b "(x)  Rho= " r, each number in free form without
+// leading blanks, cut or padded to 55 characters.
+std::string scatterTitle(float a, float b, float r);
+
+inline constexpr std::array<std::string_view, 4> kScatterMenuLines = {
+    "| line color         [4]  min. x          [15] |",
+    "| curve color        [5]  max. y          [16] |",
+    "| line style         [-]  min. y          [17] |",
+    "| curve width        [-]  max. z           [-] |",
+};
+
+}  // namespace tolv
