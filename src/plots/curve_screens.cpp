@@ -30,6 +30,33 @@ bool legendShown(std::string_view legend) {
   return std::any_of(head.begin(), head.end(), [](char c) { return c != ' '; });
 }
 
+void drawPlot1Panel(Plotter& p, const Plot1Input& in, const CurvePens& pens, PointArrays& pts) {
+  const int n = static_cast<int>(in.y1.size());
+  const std::span<const double> x = fillRun(in.first, n, pts.x);
+  if (!in.yref.empty() && in.yref[0] != kNoCurveMark) {
+    p.width(static_cast<double>(in.iref));
+    // width(1) doubles as the line style of the EPS threshold line.
+    if (in.yref[0] == kEpsLineMark) p.lsty(pens.lineWidth);
+    p.col0(kFrameColour);
+    p.line(x, fillPoints(in.yref.first(static_cast<std::size_t>(n)), pts.y));
+  }
+  p.width(1.0);
+  drawLabelsAndInnerTitle(p, in.xlab, in.ylab, in.title);
+
+  p.lsty(1);
+  p.col0(pens.lineColour);
+  p.width(static_cast<double>(pens.lineWidth));
+  p.line(x, fillPoints(in.y1, pts.y));
+  p.width(1.0);
+  if (legendShown(in.leg1)) drawLegend(p, 0.06, in.leg1);
+
+  p.col0(pens.curveColour);
+  p.width(static_cast<double>(pens.curveWidth));
+  p.line(x, fillPoints(in.y2.first(static_cast<std::size_t>(n)), pts.y));
+  p.width(1.0);
+  if (legendShown(in.leg2)) drawLegend(p, 0.55, in.leg2);
+}
+
 Plt2Ranges plt2DataRanges(const Plt2Input& in, DataRange xStart, DataRange yStart) {
   Plt2Ranges r{xStart, yStart};
   for (int i = 0; i < in.nser; ++i) {
@@ -71,6 +98,26 @@ int plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2Me
     ++points;
   }
   return points;
+}
+
+void drawPlt2Series(Plotter& p, const Plt2Input& in, int lineColour, PointArrays& pts) {
+  p.lab(kPlt2XLabel, kPlt2YLabel, kPlt2TopTitle);
+  p.col0(lineColour);
+  for (int i = 0; i < in.nser; ++i) {
+    const YearTable::Row& row = (*in.years)[i];
+    const int rows = row.last - row.first + 1;
+    if (rows <= 0) continue;
+    p.line(fillRun(row.first, rows, pts.x),
+           fillPoints(in.x->column(i).first(static_cast<std::size_t>(rows)), pts.y));
+  }
+}
+
+void drawPlt2Mean(Plotter& p, std::span<const double> meanYears, std::span<const double> means,
+                  int curveColour) {
+  p.lab(kPlt2XLabel, kPlt2YLabel, kPlt2BottomTitle);
+  p.col0(curveColour);
+  p.line(meanYears, means);
+  p.col0(kFrameColour);
 }
 
 }  // namespace tolv

@@ -6,7 +6,7 @@
 
 #include "common/series_set.h"
 #include "common/year_matrix.h"
-#include "plots/data_range.h"
+#include "plots/screen_parts.h"
 
 namespace tolv {
 
@@ -40,6 +40,12 @@ DataRange plot1YRange(const Plot1Input& in);
 
 // A legend is written only when its first five characters are not all blank.
 bool legendShown(std::string_view legend);
+
+// plot1's one panel, after the frame and axes: the reference curve (pen
+// width iref, colour 15; the EPS line in line style width(1)), the labels
+// and inner title, then y1 in colour(1)/width(1) and y2 in
+// colour(2)/width(2), each with its legend in its own colour.
+void drawPlot1Panel(Plotter& p, const Plot1Input& in, const CurvePens& pens, PointArrays& pts);
 
 // ---- plt2: every series' indices over its own years, and their mean
 
@@ -75,6 +81,21 @@ struct Plt2MeanWork {
   std::span<double> means;
 };
 int plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2MeanWork& work);
+
+// Title texts of plt2's two panels.
+inline constexpr std::string_view kPlt2XLabel = "Calendar Year";
+inline constexpr std::string_view kPlt2YLabel = "Y";
+inline constexpr std::string_view kPlt2TopTitle = "First Detrending";
+inline constexpr std::string_view kPlt2BottomTitle = "Average Indices";
+
+// plt2's top panel (panel 0): every series over its own years, in the
+// line colour, without a missing-value test.
+void drawPlt2Series(Plotter& p, const Plt2Input& in, int lineColour, PointArrays& pts);
+
+// plt2's bottom panel (panel 1): the mean line already formed by
+// plt2YearMeans (`points` points), in the curve colour.
+void drawPlt2Mean(Plotter& p, std::span<const double> meanYears, std::span<const double> means,
+                  int curveColour);
 
 // ---- menu lines 6 to 9 of the two screens
 

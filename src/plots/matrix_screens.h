@@ -6,7 +6,7 @@
 
 #include "common/series_set.h"
 #include "common/year_matrix.h"
-#include "plots/data_range.h"
+#include "plots/screen_parts.h"
 
 namespace tolv {
 
@@ -41,6 +41,12 @@ DataRange spaghettiYRange(const SpaghettiInput& in, DataRange yStart);
 // last of several the curve colour, those between the line colour.
 int spaghettiColumnColour(int column, int ncol, int lineColour, int curveColour);
 
+// spaghetti's one panel after the frame and axes: labels and inner title,
+// the reference curve in colour 15, every column at the years of its
+// rows, then the two legends in blue and red.
+void drawSpaghettiPanel(Plotter& p, const SpaghettiInput& in, const CurvePens& pens,
+                        PointArrays& pts);
+
 // ---- linguine2: every series of two year-aligned series matrices
 
 // What the engine hands to linguine2: two series-aligned matrices (column
@@ -66,6 +72,12 @@ struct Linguine2Ranges {
 };
 
 Linguine2Ranges linguine2DataRanges(const Linguine2Input& in);
+
+// linguine2's one panel after the frame and axes: the first matrix's
+// series in blue, the second's in red, the reference curve over the data
+// set's span with pen width 2 in colour 15, the legends in blue and red.
+// The colours are fixed: the style's line and curve colours do not apply.
+void drawLinguine2Panel(Plotter& p, const Linguine2Input& in, PointArrays& pts);
 
 // ---- menu lines 6 to 9 of both screens
 

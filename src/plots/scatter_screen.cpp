@@ -47,4 +47,22 @@ std::string scatterTitle(float a, float b, float r) {
   return fixedField(text, kScatterTitleLength);
 }
 
+void drawScatterPanel(Plotter& p, const ScatterInput& in, const CurvePens& pens,
+                      PointArrays& pts) {
+  const std::string title = scatterTitle(in.a, in.b, in.r);
+  p.lab("log(LEVEL)", "log(SPREAD)", title);
+  for (int g = 0; g < in.ngrp; ++g) {
+    const auto count = static_cast<std::size_t>(in.npts[static_cast<std::size_t>(g)]);
+    const std::span<const float> level = in.x->column(g).first(count);
+    const std::span<const double> x = fillPoints(level, pts.x);
+    p.col0(pens.lineColour);
+    p.width(2.0);
+    p.poin(x, fillPoints(in.y->column(g).first(count), pts.y), 1);
+    p.col0(pens.curveColour);
+    const auto g0 = static_cast<std::size_t>(g);
+    scatterFittedLine(level, in.slope[g0], in.icpt[g0], pts.z);
+    p.line(x, std::span<const double>(pts.z).first(count));
+  }
+}
+
 }  // namespace tolv

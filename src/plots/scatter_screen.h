@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/year_matrix.h"
-#include "plots/data_range.h"
+#include "plots/screen_parts.h"
 
 namespace tolv {
 
@@ -50,6 +50,15 @@ inline constexpr std::size_t kScatterTitleLength = 55;
 // "Y=" a " + " b "(x)  Rho= " r, each number in free form without
 // leading blanks, cut or padded to 55 characters.
 std::string scatterTitle(float a, float b, float r);
+
+// The one panel after the frame and axes: the pooled line in the title,
+// then per group its points (symbol 1, colour(1), pen width 2) and its
+// fitted line through the group's own levels in colour(2).
+void drawScatterPanel(Plotter& p, const ScatterInput& in, const CurvePens& pens,
+                      PointArrays& pts);
+
+// Console line the screen writes at every set-up.
+inline constexpr std::string_view kScatterSetUpNote = " from scatplt";
 
 inline constexpr std::array<std::string_view, 4> kScatterMenuLines = {
     "| line color         [4]  min. x          [15] |",

@@ -1,0 +1,22 @@
+#include "plots/screen_parts.h"
+
+#include "common/text_helpers.h"
+
+namespace tolv {
+
+std::string_view fieldText(std::string_view text, std::size_t length) {
+  return trimRight(text.substr(0, length));
+}
+
+void drawLabelsAndInnerTitle(Plotter& p, std::string_view xlab, std::string_view ylab,
+                             std::string_view title) {
+  p.font(1);
+  p.lab(fieldText(xlab, kAxisLabelLength), fieldText(ylab, kAxisLabelLength), " ");
+  p.mtex("b", -30.0, 0.5, 0.5, fieldText(title, kTitleTextLength));
+}
+
+void drawLegend(Plotter& p, double pos, std::string_view legend) {
+  p.mtex("b", -28.0, pos, 0.0, fieldText(legend, kLegendLength));
+}
+
+}  // namespace tolv
