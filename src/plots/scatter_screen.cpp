@@ -50,7 +50,7 @@ std::string scatterTitle(float a, float b, float r) {
 void drawScatterPanel(Plotter& p, const ScatterInput& in, const CurvePens& pens,
                       PointArrays& pts) {
   const std::string title = scatterTitle(in.a, in.b, in.r);
-  p.lab("log(LEVEL)", "log(SPREAD)", title);
+  p.lab("log(LEVEL)", "log(SPREAD)", fieldText(title, kScatterTitleLength));
   for (int g = 0; g < in.ngrp; ++g) {
     const auto count = static_cast<std::size_t>(in.npts[static_cast<std::size_t>(g)]);
     const std::span<const float> level = in.x->column(g).first(count);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plots/drawn_items.h"
+
 namespace tolv {
 namespace {
 
@@ -103,6 +105,101 @@ TEST(Plt2YearMeans, AveragesOverlappingSeriesAndKeepsTheMarkerAsAValue) {
     EXPECT_EQ(years[static_cast<std::size_t>(k)], 1800.0 + k);
     EXPECT_FLOAT_EQ(static_cast<float>(means[static_cast<std::size_t>(k)]), static_cast<float>(expected[k])) << k;
   }
+}
+
+}  // namespace
+}  // namespace tolv
+
+namespace tolv {
+namespace {
+
+using testing::Drawing;
+using testing::replay;
+
+// plot1's panel as the engine's EPS view and view 1 draw it.
+TEST(DrawPlot1Panel, ReferenceLineLabelsAndSeriesTakeTheirPens) {
+  struct Case {
+    const char* name;
+    float yref0;
+    int iref;
+    CurvePens pens;
+    int refStyle;  // line style in force for the reference line (-1: not set)
+  } cases[] = {
+      {"ones, iref 2, reset pens", 1.0f, 2, {1, 9, 1, 2}, -1},
+      {"EPS line takes width(1) as style", kEpsLineMark, 2, {1, 9, 1, 2}, 1},
+      {"EPS after option 6 answer 2", kEpsLineMark, 2, {1, 9, 2, 2}, 2},
+      {"zeros with pen width 0", 0.0f, 0, {1, 9, 1, 2}, -1},
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> y1 = {0.8f, 1.2f, 1.0f}, y2 = {0.9f, 1.1f, 1.3f};
+    const std::vector<float> yref(3, c.yref0);
+    const Plot1Input in{y1, y2, yref, 1901, "Years", "Indices", "A Title", " Legend One", "Legend Two", c.iref};
+    PointArrays pts(10);
+    RecordingPlotter rec;
+    drawPlot1Panel(rec, in, c.pens, pts);
+    const Drawing d = replay(rec.calls());
+    ASSERT_EQ(d.lines.size(), 3u) << c.name;
+    EXPECT_EQ(d.lines[0].x, (std::vector<double>{1901, 1902, 1903})) << c.name;
+    EXPECT_EQ(d.lines[0].y[1], static_cast<double>(c.yref0)) << c.name;
+    EXPECT_EQ(d.lines[0].colour, 15) << c.name;
+    EXPECT_EQ(d.lines[0].width, c.iref) << c.name;
+    EXPECT_EQ(d.lines[0].style, c.refStyle) << c.name;
+    EXPECT_EQ(d.lines[1].colour, c.pens.lineColour) << c.name;
+    EXPECT_EQ(d.lines[1].width, c.pens.lineWidth) << c.name;
+    EXPECT_EQ(d.lines[1].style, 1) << c.name;
+    EXPECT_EQ(d.lines[1].y[2], 1.0) << c.name;
+    EXPECT_EQ(d.lines[2].colour, c.pens.curveColour) << c.name;
+    EXPECT_EQ(d.lines[2].width, c.pens.curveWidth) << c.name;
+    EXPECT_FLOAT_EQ(static_cast<float>(d.lines[2].y[2]), 1.3f) << c.name;
+
+    ASSERT_EQ(d.texts.size(), 4u) << c.name;
+    EXPECT_EQ(d.texts[0].texts, (std::vector<std::string>{"Years", "Indices", " "}));
+    EXPECT_EQ(d.texts[1].texts, (std::vector<std::string>{"b", "A Title"}));
+    EXPECT_EQ(d.texts[1].numbers, (std::vector<double>{-30, 0.5, 0.5}));
+    EXPECT_EQ(d.texts[2].texts[1], " Legend One");
+    EXPECT_EQ(d.texts[2].numbers, (std::vector<double>{-28, 0.06, 0.0}));
+    EXPECT_EQ(d.texts[2].colour, c.pens.lineColour);
+    EXPECT_EQ(d.texts[3].texts[1], "Legend Two");
+    EXPECT_EQ(d.texts[3].numbers, (std::vector<double>{-28, 0.55, 0.0}));
+    EXPECT_EQ(d.texts[3].colour, c.pens.curveColour);
+  }
+}
+
+TEST(DrawPlot1Panel, NoReferenceCurveAndBlankLegendsDrawNeither) {
+  const std::vector<float> y1 = {0.2f, 0.3f}, y2 = {0.25f, 0.35f};
+  const float none[] = {kNoCurveMark, 0.0f};
+  const Plot1Input in{y1, y2, none, 1950, "Years", "RBAR", "T", "     Running RBAR", "", 2};
+  PointArrays pts(10);
+  RecordingPlotter rec;
+  drawPlot1Panel(rec, in, {}, pts);
+  const Drawing d = replay(rec.calls());
+  EXPECT_EQ(d.lines.size(), 2u);
+  EXPECT_EQ(rec.count("plmtex"), 1u) << "the title only";
+}
+
+TEST(DrawPlt2, TopPanelDrawsEachSeriesOverItsYearsAndBottomTheMean) {
+  YearMatrix x(20, 2, kMissingValue);
+  YearTable years(2);
+  years[0] = {1800, 1802, 3};
+  years[1] = {1801, 1804, 4};
+  for (int k = 0; k < 4; ++k) x(k, 1) = 2.0f;
+  for (int k = 0; k < 3; ++k) x(k, 0) = 1.0f;
+  const Plt2Input in{&x, &years, 2, kMissingValue};
+  PointArrays pts(20);
+  RecordingPlotter rec;
+  drawPlt2Series(rec, in, 15, pts);
+  const double meanYears[] = {1800, 1801};
+  const double means[] = {1.0, 1.5};
+  drawPlt2Mean(rec, meanYears, means, 1);
+  const Drawing d = replay(rec.calls());
+  ASSERT_EQ(d.lines.size(), 3u);
+  EXPECT_EQ(d.lines[0].x, (std::vector<double>{1800, 1801, 1802}));
+  EXPECT_EQ(d.lines[1].x, (std::vector<double>{1801, 1802, 1803, 1804}));
+  EXPECT_EQ(d.lines[1].y, (std::vector<double>{2, 2, 2, 2}));
+  EXPECT_EQ(d.lines[0].colour, 15);
+  EXPECT_EQ(d.lines[2].colour, 1);
+  EXPECT_EQ(d.texts[0].texts, (std::vector<std::string>{"Calendar Year", "Y", "First Detrending"}));
+  EXPECT_EQ(d.texts[1].texts, (std::vector<std::string>{"Calendar Year", "Y", "Average Indices"}));
 }
 
 }  // namespace

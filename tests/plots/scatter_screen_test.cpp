@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plots/drawn_items.h"
+
 namespace tolv {
 namespace {
 
@@ -58,6 +60,52 @@ TEST(ScatterRanges, EveryPointCountsAndTheFittedLinesDoNot) {
   std::vector<double> fitted(3);
   scatterFittedLine(std::span<const float>(lx[1], 3), 0.3f, -0.2f, fitted);
   EXPECT_EQ(fitted[1], static_cast<double>(0.3f * 1.5f + -0.2f)) << "fitted in 32-bit arithmetic";
+}
+
+}  // namespace
+}  // namespace tolv
+
+namespace tolv {
+namespace {
+
+using testing::Drawing;
+using testing::replay;
+
+TEST(DrawScatterPanel, TwoGroupsGiveSixPointsAndTwoSegmentsOverTheirOwnLevels) {
+  YearMatrix x(10, 2, 0.0f), y(10, 2, 0.0f);
+  const float lx[2][3] = {{1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}};
+  for (int g = 0; g < 2; ++g) {
+    for (int k = 0; k < 3; ++k) {
+      x(k, g) = lx[g][k];
+      y(k, g) = 0.5f * lx[g][k];
+    }
+  }
+  const float slope[] = {0.5f, 0.25f}, icpt[] = {0.0f, 1.0f};
+  const int npts[] = {3, 3};
+  const ScatterInput in{&x, &y, slope, icpt, npts, 2, 0.9f, 0.1f, 0.5f};
+  PointArrays pts(10);
+  RecordingPlotter rec;
+  drawScatterPanel(rec, in, CurvePens{15, 3, 1, 2}, pts);
+  const Drawing d = replay(rec.calls());
+  ASSERT_EQ(d.lines.size(), 4u);
+  for (int g = 0; g < 2; ++g) {
+    const testing::DrawnLine& p = d.lines[static_cast<std::size_t>(2 * g)];
+    const testing::DrawnLine& l = d.lines[static_cast<std::size_t>(2 * g + 1)];
+    EXPECT_TRUE(p.points);
+    EXPECT_EQ(p.symbol, 1);
+    EXPECT_EQ(p.colour, 15) << "points keep colour(1)";
+    EXPECT_EQ(p.width, 2.0);
+    EXPECT_EQ(p.x.size(), 3u);
+    EXPECT_FALSE(l.points);
+    EXPECT_EQ(l.colour, 3) << "lines take colour(2)";
+    EXPECT_EQ(l.width, 2.0);
+    EXPECT_EQ(l.x, p.x) << "each segment runs through its own group's levels only";
+  }
+  EXPECT_EQ(d.lines[3].y[2], static_cast<double>(0.25f * 6.0f + 1.0f));
+  ASSERT_EQ(d.texts.size(), 1u);
+  EXPECT_EQ(d.texts[0].texts[0], "log(LEVEL)");
+  EXPECT_EQ(d.texts[0].texts[1], "log(SPREAD)");
+  EXPECT_EQ(d.texts[0].texts[2], "Y=0.100000 + 0.500000(x)  Rho= 0.900000");
 }
 
 }  // namespace
