@@ -1,0 +1,225 @@
+#include "plots/plot_cycle.h"
+
+#include <cassert>
+#include <optional>
+#include <string>
+
+#include "common/fixed_format.h"
+#include "common/text_helpers.h"
+
+namespace tolv {
+
+namespace {
+
+constexpr int kMenuColumn = 16;   // the box, its prompt and the save texts
+constexpr int kNoteColumn = 14;   // the unknown-option line and "to > "
+constexpr std::size_t kFileNameLength = 70;
+constexpr std::size_t kMenuAnswerLength = 2;
+constexpr int kReplot = 0;
+constexpr int kFirstExtraItem = 22;
+constexpr int kLastExtraItem = 25;
+constexpr std::string_view kWindowDevice = "xwin";
+constexpr std::string_view kPostScriptDevice = "psc";
+
+void writeMenuLine(Console& console, std::string_view text) {
+  writeLine(console, Line().at(kMenuColumn).text(text).str());
+}
+
+void setDevice(PlotStyle& style, std::string_view device) { style.device = fixedField(device, 8); }
+
+// Step 4 of the cycle: one whole drawing on the style's device.
+void drawScreen(PlotScreen& screen, PlotSession& session) {
+  PlotStyle& style = screen.style();
+  Plotter& p = session.plotter;
+  // Mended: PLplot's window device ends the whole process with status 1
+  // when no X display opens; the run now goes on to the menu instead.
+  if (trimRight(style.device) == kWindowDevice && !session.windowAvailable()) {
+    session.console.writeError(
+        " No X display could be opened: plot window skipped (save it with s as PostScript).\n");
+    return;
+  }
+  if (style.dark == 0) {
+    p.scol0(kColourPaper, 255, 255, 255);
+    p.scol0(kColourInk, 0, 0, 0);
+  } else {
+    p.scol0(kColourInk, 255, 255, 255);
+    p.scol0(kColourPaper, 0, 0, 0);
+  }
+  p.scolbg(style.bgred, style.bggreen, style.bgblue);
+  p.init();
+  const PanelGrid grid = screen.panels();
+  p.ssub(grid.across, grid.down);
+  p.col0(kColourInk);
+  p.width(1.0);
+  screen.drawPanels(p);
+  p.end();
+}
+
+void showMenu(const PlotScreen& screen, Console& console) {
+  writeLine(console, "");
+  writeLine(console, "");
+  for (std::string_view line : screen.menuBox()) writeMenuLine(console, line);
+  writeLine(console, "");
+  console.write(Line().at(kMenuColumn).text(" enter option number > ").str());
+}
+
+void save(PlotScreen& screen, PlotSession& session) {
+  Console& console = session.console;
+  writeLine(console, "");
+  writeMenuLine(console, "NOTE: The image file you are about to create is PostScript. ");
+  writeMenuLine(console, "To make this readily apparent to your OS we recommend adding");
+  writeMenuLine(console, "the extension .ps to the file name.");
+  console.write(Line().at(kMenuColumn).text("Enter plot file name > ").str());
+  const std::optional<std::string> typed = console.readLine();
+  if (!typed) {
+    writeLine(console, "");
+    writeMenuLine(console, "Error reading plot file name");
+    writeMenuLine(console, "Try again and do not forget to append");
+    writeMenuLine(console, "the extension .ps");
+    return;
+  }
+  std::string name = fixedField(normalizeLine(*typed), kFileNameLength);
+  lalign(name);
+  PlotStyle& style = screen.style();
+  session.plotter.setopt("geometry", session.profile.postscriptGeometry);
+  setDevice(style, kPostScriptDevice);
+  session.plotter.sdev(kPostScriptDevice);
+  // No extension is added: the file is named exactly as typed.
+  session.plotter.sfnam(trimRight(name));
+  drawScreen(screen, session);
+  setDevice(style, kWindowDevice);
+}
+
+void writeUnknownOption(Console& console) {
+  writeLine(console, "");
+  writeLine(console, Line().at(kNoteColumn).text("unknown option re-enter a valid request").str());
+}
+
+enum class MenuStep { kMenu, kReset, kLeave, kNoMorePlots };
+
+// One menu answer, carried out. Returns what comes next.
+MenuStep answerMenu(PlotScreen& screen, PlotSession& session) {
+  Console& console = session.console;
+  const std::string answer = readAnswerField(console, kMenuAnswerLength);
+  if (answer == "S " || answer == "s ") {
+    save(screen, session);
+    return MenuStep::kMenu;
+  }
+  if (answer == "N " || answer == "n ") return MenuStep::kNoMorePlots;
+  if (answer == "C " || answer == "c " || answer == "  " || answer == "Y " || answer == "y ") {
+    return MenuStep::kLeave;
+  }
+  // Neither a letter nor a number: the menu again (both programs).
+  const std::optional<long long> number = readFixedInt(answer);
+  if (!number) return MenuStep::kMenu;
+  const int option = static_cast<int>(*number);
+  if (option >= kFirstStyleOption && option <= kLastStyleOption) {
+    sfspltstyle(screen.style(), option, console);
+  } else if (option == kReplot) {
+    setDevice(screen.style(), kWindowDevice);
+    session.plotter.setopt("geometry", kWindowGeometry);
+    session.plotter.sdev(trimRight(screen.style().device));
+    drawScreen(screen, session);
+  } else if (option == kStyleReset) {
+    return MenuStep::kReset;
+  } else if (option < kFirstExtraItem || option > kLastExtraItem || !screen.editExtraItem(option, console)) {
+    writeUnknownOption(console);
+  }
+  return MenuStep::kMenu;
+}
+
+}  // namespace
+
+StandardMenuBox::StandardMenuBox(std::string_view line6, std::string_view line7, std::string_view line8,
+                                 std::string_view line9)
+    : lines_{"|************* plot options menu **************|",
+             "| replot             [0]  minor ticks y   [11] |",
+             "| background color   [1]  major ticks z    [-] |",
+             "| frame color        [-]  minor ticks z    [-] |",
+             "| text color         [-]  max. x          [14] |",
+             line6,
+             line7,
+             line8,
+             line9,
+             "| major ticks x      [8]  min. z           [-] |",
+             "| minor ticks x      [9]  symbol type      [-] |",
+             "| major ticks y     [10]  symbol color     [-] |",
+             "|                                              |",
+             "|              reset options  [99]             |",
+             "|----------------------------------------------|",
+             "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
+             "|______________________________________________|"} {}
+
+PlotCycleResult runPlotCycle(PlotScreen& screen, PlotSession& session) {
+  for (;;) {
+    sfspltstyle(screen.style(), kStyleReset, session.console);
+    if (!screen.setUp(session.console)) return {};
+    setDevice(screen.style(), kWindowDevice);
+    session.plotter.sdev(kWindowDevice);
+    session.plotter.setopt("geometry", kWindowGeometry);
+    drawScreen(screen, session);
+    setDevice(screen.style(), kWindowDevice);
+
+    MenuStep step = MenuStep::kMenu;
+    while (step == MenuStep::kMenu) {
+      showMenu(screen, session.console);
+      step = answerMenu(screen, session);
+    }
+    if (step == MenuStep::kLeave) return {};
+    if (step == MenuStep::kNoMorePlots) return {.noMorePlots = true};
+  }
+}
+
+AxisFrame xyFrame(const PlotStyle& style) {
+  return {style.xmin, style.xmax, style.ymin, style.ymax, style.xmajor, style.xminor, style.ymajor, style.yminor};
+}
+
+AxisFrame xzFrame(const PlotStyle& style) {
+  return {style.xmin, style.xmax, style.zmin, style.zmax, style.xmajor, style.xminor, style.zmajor, style.zminor};
+}
+
+void drawAxes(Plotter& plotter, const AxisFrame& frame) {
+  plotter.axes(frame.xmin, frame.ymin, "abitnr", frame.xmajor, frame.xminor, "abinstv", frame.ymajor,
+               frame.yminor);
+}
+
+void beginPanel(Plotter& plotter, const AxisFrame& frame, const Viewport& viewport) {
+  plotter.adv(0);
+  plotter.col0(kColourInk);
+  plotter.width(1.0);
+  plotter.vpor(viewport.xmin, viewport.xmax, viewport.ymin, viewport.ymax);
+  plotter.wind(frame.xmin, frame.xmax, frame.ymin, frame.ymax);
+  drawAxes(plotter, frame);
+}
+
+void endPanel(Plotter& plotter) {
+  plotter.col0(kColourInk);
+  plotter.width(1.0);
+}
+
+PlotPoints::PlotPoints(int capacity)
+    : x_(static_cast<std::size_t>(capacity)), y_(static_cast<std::size_t>(capacity)) {}
+
+void PlotPoints::add(double x, double y) {
+  assert(size_ < x_.size());
+  if (size_ >= x_.size()) return;
+  x_[size_] = x;
+  y_[size_] = y;
+  ++size_;
+}
+
+void editExtraReal(Console& console, std::string_view text, float& value) {
+  writeLine(console, "");
+  writeLine(console, Line().at(kMenuColumn).text(text).f(value, 8, 3).str());
+  console.write(Line().at(kNoteColumn).text("to > ").str());
+  readStyleFreeReal(console, value, "to > ");
+}
+
+void editExtraInt(Console& console, std::string_view text, int& value) {
+  writeLine(console, "");
+  writeLine(console, Line().at(kMenuColumn).text(text).f(value, 8, 3).str());
+  console.write(Line().at(kNoteColumn).text("to > ").str());
+  readStyleFreeInt(console, value, "to > ");
+}
+
+}  // namespace tolv
