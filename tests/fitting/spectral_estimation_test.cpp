@@ -1,11 +1,13 @@
 #include "fitting/spectral_estimation.h"
-#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace tolv {
@@ -215,18 +217,22 @@ TEST(Ftauto, PartialAutocorrelationsByDurbinLevinson) {
 }
 
 TEST(Tabit, WritesTabSeparatedColumns) {
-  testing::ScratchDir dir("tabit");
+  const auto path = std::filesystem::temp_directory_path() / "tabit_test.txt";
   {
     TextOutput out;
-    ASSERT_TRUE(out.open("table.txt"));
+    ASSERT_TRUE(out.open(path.string()));
     // Two rows, one group: frequency, power, density, null, 95% limit.
     const std::vector<float> table = {0.0f, 0.5f, 1.25f, 2.0f, 0.1f, 0.2f, 0.3f, 0.4f, 9.5f, 10.0f};
     tabit(out, table, 2, 1);
   }
-  EXPECT_EQ(dir.read("table.txt"),
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
             " ncnt\t     freq\t power#01\t  dens#01\t  null#01\t95% cl#01\n"
             "    1\t  0.00000\t  1.25000\t  0.10000\t  0.30000\t  9.50000\n"
             "    2\t  0.50000\t  2.00000\t  0.20000\t  0.40000\t 10.00000\n");
+  std::filesystem::remove(path);
 }
 
 }  // namespace
