@@ -4,6 +4,7 @@
 #include <plplot.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace tolv {
@@ -19,13 +20,22 @@ PLINT pointCount(std::span<const double> x, std::span<const double> y) {
 
 }  // namespace
 
+std::string plotFilePath(std::string_view fileName) {
+  // PLplot takes the name "-" for standard output. A typed plot-file name
+  // must only ever name a file: a relative name gets "./" in front, which
+  // names the same file.
+  std::string path(fileName);
+  if (!path.empty() && path.front() != '/') path.insert(0, "./");
+  return path;
+}
+
 void PlplotPlotter::sdev(std::string_view device) { plsdev(cText(device).c_str()); }
 
 void PlplotPlotter::setopt(std::string_view option, std::string_view value) {
   plsetopt(cText(option).c_str(), cText(value).c_str());
 }
 
-void PlplotPlotter::sfnam(std::string_view fileName) { plsfnam(cText(fileName).c_str()); }
+void PlplotPlotter::sfnam(std::string_view fileName) { plsfnam(plotFilePath(fileName).c_str()); }
 
 void PlplotPlotter::scol0(int index, int r, int g, int b) { plscol0(index, r, g, b); }
 
@@ -77,6 +87,13 @@ void PlplotPlotter::mtex(std::string_view side, double disp, double pos, double 
 }
 
 void PlplotPlotter::end() { plend(); }
+
+bool plotFileCreatable(std::string_view fileName) {
+  std::FILE* file = std::fopen(plotFilePath(fileName).c_str(), "w");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
 
 bool windowDisplayAvailable() {
   Display* display = XOpenDisplay(nullptr);

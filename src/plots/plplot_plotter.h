@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "plots/plotter.h"
 
 namespace tolv {
@@ -35,5 +38,14 @@ class PlplotPlotter final : public Plotter {
 // device ends the whole process with status 1 when it cannot open one, so
 // the plot cycle asks this first.
 bool windowDisplayAvailable();
+
+// The path handed to PLplot for a plot-file name typed by the user: the
+// same file, never a pipe or standard output.
+std::string plotFilePath(std::string_view fileName);
+
+// Whether a plot file of that name can be created (it is created empty).
+// PLplot, given a file it cannot open, asks for another name on standard
+// input and then ends the process: the save checks this first.
+bool plotFileCreatable(std::string_view fileName);
 
 }  // namespace tolv

@@ -75,3 +75,37 @@ TEST(PlplotPlotter, WritesEpsFileOfTheGivenName) {
 
 }  // namespace
 }  // namespace tolv
+
+namespace tolv {
+namespace {
+
+TEST(PlotFilePath, TypedNamesAlwaysNameAFile) {
+  EXPECT_EQ(plotFilePath("-"), "./-");
+  EXPECT_EQ(plotFilePath("plot.ps"), "./plot.ps");
+  EXPECT_EQ(plotFilePath("/tmp/plot.ps"), "/tmp/plot.ps");
+}
+
+// PLplot writes a file named "-" to standard output; a typed name is a file.
+TEST(PlplotPlotter, DashNameBecomesAFile) {
+  std::filesystem::remove("-");
+  PlplotPlotter plotter;
+  plotter.sdev("psc");
+  plotter.sfnam("-");
+  plotter.init();
+  plotter.adv(0);
+  plotter.end();
+  std::ifstream in("-");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "%!PS-Adobe-2.0 EPSF-2.0");
+  std::filesystem::remove("-");
+}
+
+TEST(PlotFileCreatable, FalseForAMissingDirectory) {
+  EXPECT_FALSE(plotFileCreatable("no such directory/plot.ps"));
+  EXPECT_TRUE(plotFileCreatable("creatable_plot.ps"));
+  std::filesystem::remove("creatable_plot.ps");
+}
+
+}  // namespace
+}  // namespace tolv
