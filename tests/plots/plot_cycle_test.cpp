@@ -1,0 +1,301 @@
+#include "plots/plot_cycle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plots/line_screen.h"
+#include "plots/recording_plotter.h"
+
+namespace tolv {
+namespace {
+
+using testing::indexScreen;
+using testing::LineScreen;
+
+bool withDisplay() { return true; }
+bool withoutDisplay() { return false; }
+
+const std::string kCol16(15, ' ');
+const std::string kCol14(13, ' ');
+
+struct CycleRun {
+  RecordingPlotter plotter;
+  ScriptedConsole console;
+  PlotCycleResult result;
+
+  // The calls of drawing k (0-based): its three colour calls before
+  // plinit up to its plend.
+  std::vector<std::string> drawing(std::size_t k) const {
+    const std::vector<PlotCall>& calls = plotter.calls();
+    std::size_t seen = 0;
+    for (std::size_t i = 3; i < calls.size(); ++i) {
+      if (calls[i].name != "plinit" || seen++ != k) continue;
+      std::vector<std::string> found;
+      for (std::size_t j = i - 3; j < calls.size(); ++j) {
+        found.push_back(calls[j].str());
+        if (calls[j].name == "plend") break;
+      }
+      return found;
+    }
+    return {};
+  }
+};
+
+std::unique_ptr<CycleRun> run(LineScreen& screen, std::vector<std::string> answers,
+                              const ProgramProfile& profile = batchProfile(), bool (*display)() = withDisplay) {
+  auto r = std::make_unique<CycleRun>();
+  r->console = ScriptedConsole(std::move(answers));
+  PlotSession session{r->plotter, r->console, profile, display};
+  r->result = runPlotCycle(screen, session);
+  EXPECT_EQ(r->console.answersLeft(), 0u);
+  return r;
+}
+
+TEST(PlotCycle, DrawsOnTheWindowInTheFixedOrderThenShowsTheMenu) {
+  LineScreen screen = indexScreen();
+  auto r = run(screen, {""});
+  EXPECT_EQ(r->plotter.transcript(),
+            "plsdev(xwin)\n"
+            "plsetopt(geometry, 1000x600)\n"
+            "plscol0(0, 255, 255, 255)\n"
+            "plscol0(15, 0, 0, 0)\n"
+            "plscolbg(255, 255, 255)\n"
+            "plinit()\n"
+            "plssub(1, 1)\n"
+            "plcol0(15)\n"
+            "plwidth(1)\n"
+            "pladv(0)\n"
+            "plcol0(15)\n"
+            "plwidth(1)\n"
+            "plvpor(0.125, 0.92, 0.15, 0.85)\n"
+            "plwind(1700, 1998, 0.62, 1.5)\n"
+            "plaxes(abitnr, abinstv, 1700, 0.62, 50, 5, 0.5, 4)\n"
+            "pllab(Years, Indices, Top)\n"
+            "plcol0(1)\n"
+            "plwidth(1)\n"
+            "plline(299 points)\n"
+            "plcol0(15)\n"
+            "plwidth(1)\n"
+            "plend()\n");
+  EXPECT_EQ(r->console.output(),
+            "\n\n" + kCol16 + "|************* plot options menu **************|\n" + kCol16 +
+                "| replot             [0]  minor ticks y   [11] |\n" + kCol16 +
+                "| background color   [1]  major ticks z    [-] |\n" + kCol16 +
+                "| frame color        [-]  minor ticks z    [-] |\n" + kCol16 +
+                "| text color         [-]  max. x          [14] |\n" + kCol16 +
+                "| line color         [4]  min. x          [15] |\n" + kCol16 +
+                "| curve color        [5]  max. y          [16] |\n" + kCol16 +
+                "| line width         [6]  min. y          [17] |\n" + kCol16 +
+                "| curve width        [7]  max. z           [-] |\n" + kCol16 +
+                "| major ticks x      [8]  min. z           [-] |\n" + kCol16 +
+                "| minor ticks x      [9]  symbol type      [-] |\n" + kCol16 +
+                "| major ticks y     [10]  symbol color     [-] |\n" + kCol16 +
+                "|                                              |\n" + kCol16 +
+                "|              reset options  [99]             |\n" + kCol16 +
+                "|----------------------------------------------|\n" + kCol16 +
+                "|    [s]ave   <[c]ontinue>  [n]o more plots    |\n" + kCol16 +
+                "|______________________________________________|\n"
+                "\n" +
+                kCol16 + " enter option number > ");
+  EXPECT_FALSE(r->result.noMorePlots);
+}
+
+TEST(PlotCycle, LeavingAnswersEndTheScreen) {
+  struct Case {
+    const char* answer;
+    bool noMorePlots;
+  };
+  const Case cases[] = {{"", false}, {"c", false}, {"C", false}, {"y", false}, {"Y ", false},
+                        {"c ignored", false}, {"n", true}, {"N", true}};
+  for (const Case& c : cases) {
+    LineScreen screen = indexScreen();
+    auto r = run(screen, {c.answer});
+    EXPECT_EQ(r->result.noMorePlots, c.noMorePlots) << '"' << c.answer << '"';
+    EXPECT_EQ(r->plotter.count("plinit"), 1u);
+  }
+}
+
+TEST(PlotCycle, AStyleEditShowsTheMenuAgainWithoutRedrawing) {
+  LineScreen screen = indexScreen();
+  auto r = run(screen, {"4", "3", ""});
+  EXPECT_EQ(r->plotter.count("plinit"), 1u);
+  EXPECT_EQ(screen.style().color[0], 3);
+  EXPECT_NE(r->console.output().find("select new line color: [0-15] : "), std::string::npos);
+}
+
+TEST(PlotCycle, ReplotAfterEditingYMaxUsesTheEditWithoutScanningTheDataAgain) {
+  LineScreen screen = indexScreen();
+  auto r = run(screen, {"16", "5", "4", "3", "6", "4", " 0", ""});
+  EXPECT_EQ(screen.setUpCount, 1);
+  ASSERT_EQ(r->plotter.count("plinit"), 2u);
+  const std::vector<PlotCall> windows = r->plotter.named("plwind");
+  EXPECT_EQ(windows.at(1).numbers, (std::vector<double>{1700, 1998, 0.62f, 5}));
+  const std::vector<std::string> replot = r->drawing(1);
+  EXPECT_NE(std::find(replot.begin(), replot.end(), "plcol0(3)"), replot.end());
+  EXPECT_NE(std::find(replot.begin(), replot.end(), "plwidth(4)"), replot.end());
+  // The replot selects the window device with its geometry again.
+  const std::vector<PlotCall> options = r->plotter.named("plsetopt");
+  EXPECT_EQ(options.back().texts, (std::vector<std::string>{"geometry", "1000x600"}));
+  EXPECT_EQ(r->plotter.named("plsdev").back().texts.at(0), "xwin");
+}
+
+TEST(PlotCycle, ResetAfterEditsBringsBackTheDefaultsOverridesAndRangesAndRedraws) {
+  LineScreen screen = indexScreen();
+  auto r = run(screen, {"1", "0", "4", "7", "17", "-3", "8", "100", "99", ""});
+  EXPECT_EQ(screen.setUpCount, 2);
+  ASSERT_EQ(r->plotter.count("plinit"), 2u);
+  EXPECT_EQ(r->drawing(1), r->drawing(0));
+  EXPECT_EQ(screen.style().color[0], kColourRed);
+  EXPECT_EQ(screen.style().dark, 0);
+}
+
+TEST(PlotCycle, BlackBackgroundSwapsPaperAndInk) {
+  LineScreen screen = indexScreen();
+  auto r = run(screen, {"1", "0", "0", ""});
+  const std::vector<std::string> replot = r->drawing(1);
+  ASSERT_GE(replot.size(), 3u);
+  EXPECT_EQ(replot[0], "plscol0(15, 255, 255, 255)");
+  EXPECT_EQ(replot[1], "plscol0(0, 0, 0, 0)");
+  EXPECT_EQ(replot[2], "plscolbg(0, 0, 0)");
+}
+
+TEST(PlotCycle, UserDefinedBackgroundKeepsTheAxesBlack) {
+  LineScreen screen = indexScreen();
+  auto r = run(screen, {"1", "2", "200", "220", "240", "0", ""});
+  const std::vector<std::string> replot = r->drawing(1);
+  ASSERT_GE(replot.size(), 3u);
+  EXPECT_EQ(replot[0], "plscol0(0, 255, 255, 255)");
+  EXPECT_EQ(replot[1], "plscol0(15, 0, 0, 0)");
+  EXPECT_EQ(replot[2], "plscolbg(200, 220, 240)");
+}
+
+TEST(PlotCycle, SaveDrawsTheSamePlotIntoAPostScriptFileNamedAsTyped) {
+  struct Case {
+    const ProgramProfile& profile;
+    const char* geometry;
+  };
+  for (const Case& c : {Case{batchProfile(), "600x800"}, Case{singleProfile(), "600x1000"}}) {
+    LineScreen screen = indexScreen();
+    auto r = run(screen, {"s", "  my plot", "0", ""}, c.profile);
+    ASSERT_EQ(r->plotter.count("plinit"), 3u);
+    const std::string calls = r->plotter.transcript();
+    EXPECT_NE(calls.find("plend()\nplsetopt(geometry, " + std::string(c.geometry) +
+                         ")\nplsdev(psc)\nplsfnam(my plot)\nplscol0"),
+              std::string::npos)
+        << calls;
+    EXPECT_EQ(r->drawing(1), r->drawing(0));
+    // The next replot is on the window again, 1000 by 600.
+    EXPECT_NE(calls.find("plend()\nplsetopt(geometry, 1000x600)\nplsdev(xwin)\nplscol0"), std::string::npos);
+    EXPECT_EQ(r->drawing(2), r->drawing(0));
+    EXPECT_EQ(screen.style().device, "xwin    ");
+    EXPECT_NE(r->console.output().find(
+                  "> \n" + kCol16 + "NOTE: The image file you are about to create is PostScript. \n" + kCol16 +
+                  "To make this readily apparent to your OS we recommend adding\n" + kCol16 +
+                  "the extension .ps to the file name.\n" + kCol16 + "Enter plot file name > \n\n"),
+              std::string::npos);
+  }
+}
+
+TEST(PlotCycle, SaveWithoutAFileNameReportsTheErrorAndShowsTheMenuAgain) {
+  LineScreen screen = indexScreen();
+  auto r = std::make_unique<CycleRun>();
+  r->console = ScriptedConsole({"s"});
+  PlotSession session{r->plotter, r->console, batchProfile(), withDisplay};
+  // The menu that follows the error then meets the end of input.
+  EXPECT_THROW(runPlotCycle(screen, session), InputEnded);
+  EXPECT_EQ(r->plotter.count("plinit"), 1u);
+  EXPECT_EQ(r->plotter.count("plsfnam"), 0u);
+  EXPECT_NE(r->console.output().find("Enter plot file name > \n" + kCol16 + "Error reading plot file name\n" +
+                                     kCol16 + "Try again and do not forget to append\n" + kCol16 +
+                                     "the extension .ps\n\n\n" + kCol16 + "|*****"),
+            std::string::npos);
+}
+
+TEST(PlotCycle, UnknownNumbersGiveTheUnknownOptionLine) {
+  for (const char* answer : {"24", "25", "26", "98", "-1", "50"}) {
+    LineScreen screen = indexScreen();
+    auto r = run(screen, {answer, ""});
+    EXPECT_NE(r->console.output().find("> \n" + kCol14 + "unknown option re-enter a valid request\n\n\n"),
+              std::string::npos)
+        << answer;
+    EXPECT_EQ(r->plotter.count("plinit"), 1u) << answer;
+  }
+}
+
+// Answers that are neither a menu letter nor a number show the menu again
+// in both programs (the single-file program had no error path here).
+TEST(PlotCycle, UnreadableAnswersShowTheMenuAgain) {
+  for (const ProgramProfile* profile : {&batchProfile(), &singleProfile()}) {
+    for (const char* answer : {"x", "ab", "sa", "save", "1.", "?"}) {
+      LineScreen screen = indexScreen();
+      auto r = run(screen, {answer, ""}, *profile);
+      const std::string& out = r->console.output();
+      EXPECT_EQ(out.find("unknown option"), std::string::npos) << answer;
+      std::size_t menus = 0;
+      for (std::size_t pos = out.find("plot options menu"); pos != std::string::npos;
+           pos = out.find("plot options menu", pos + 1)) {
+        ++menus;
+      }
+      EXPECT_EQ(menus, 2u) << answer;
+      EXPECT_EQ(r->plotter.count("plinit"), 1u) << answer;
+    }
+  }
+}
+
+TEST(PlotCycle, OneDigitAnswersReadTheSameWithBlanksEitherSide) {
+  for (const char* answer : {"7", " 7", "7 "}) {
+    LineScreen screen = indexScreen();
+    run(screen, {answer, "3", ""});
+    EXPECT_EQ(screen.style().width[1], 3) << '"' << answer << '"';
+  }
+}
+
+TEST(PlotCycle, ExtraItemsAskForTheirValueAndShowTheMenuAgain) {
+  LineScreen screen = indexScreen();
+  auto r = run(screen, {"22", "12.5", "23", "x", "4", ""});
+  EXPECT_EQ(screen.extraMax, 12.5f);
+  EXPECT_EQ(screen.extraCount, 4);
+  EXPECT_EQ(r->plotter.count("plinit"), 1u);
+  EXPECT_NE(r->console.output().find(" enter option number > \n" + kCol16 + "change z2 axis max value from:    0.000\n" +
+                                     kCol14 + "to > "),
+            std::string::npos);
+  EXPECT_NE(r->console.output().find("change z2 axis min. value from:    0.000\n" + kCol14 + "to > " + kCol14 +
+                                     "to > "),
+            std::string::npos);
+}
+
+TEST(PlotCycle, PanelsDownUseTheZRangeOnTheSecondPanel) {
+  LineScreen screen = indexScreen(2);
+  auto r = run(screen, {"19", "-1", "0", ""});
+  EXPECT_EQ(r->plotter.named("plssub").at(0).numbers, (std::vector<double>{1, 2}));
+  const std::vector<PlotCall> windows = r->plotter.named("plwind");
+  ASSERT_EQ(windows.size(), 4u);
+  EXPECT_EQ(windows[1].numbers, windows[0].numbers);  // z range scanned like y
+  EXPECT_EQ(windows[3].numbers, (std::vector<double>{1700, 1998, -1, 1.5}));
+  const std::vector<PlotCall> labels = r->plotter.named("pllab");
+  EXPECT_EQ(labels[1].texts.at(2), "Bottom");
+  EXPECT_EQ(r->plotter.named("plcol0").size(), 2u * (1 + 2 * 3));
+}
+
+// Mended fault: without an X display PLplot's window device used to end
+// the whole process; now the window drawing is skipped with a notice and
+// the menu, the save and the answers go on as with a display.
+TEST(PlotCycle, WithoutADisplayTheWindowIsSkippedAndTheMenuStillWorks) {
+  LineScreen withScreen = indexScreen();
+  auto with = run(withScreen, {"16", "3", "0", "s", "out.ps", ""}, batchProfile(), withDisplay);
+  LineScreen withoutScreen = indexScreen();
+  auto without = run(withoutScreen, {"16", "3", "0", "s", "out.ps", ""}, batchProfile(), withoutDisplay);
+
+  EXPECT_EQ(without->console.output(), with->console.output());
+  EXPECT_EQ(without->plotter.count("plinit"), 1u);  // only the saved file
+  EXPECT_EQ(without->drawing(0), with->drawing(2));
+  EXPECT_EQ(without->console.errors(),
+            " No X display could be opened: plot window skipped (save it with s as PostScript).\n"
+                " No X display could be opened: plot window skipped (save it with s as PostScript).\n");
+  EXPECT_EQ(with->console.errors(), "");
+}
+
+}  // namespace
+}  // namespace tolv

@@ -1,0 +1,160 @@
+#include "plots/plot_style.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tolv {
+namespace {
+
+const std::string kCol14(13, ' ');
+
+PlotStyle editedStyle(int option, std::vector<std::string> answers, std::string* output = nullptr) {
+  PlotStyle style;
+  style.xmajor = 50.0f, style.xminor = 5, style.ymajor = 0.5f, style.yminor = 4;
+  style.zmajor = 2.0f, style.zminor = 4;
+  style.xmin = 1700.0f, style.xmax = 2000.0f, style.ymin = 0.0f, style.ymax = 2.5f;
+  ScriptedConsole console(std::move(answers));
+  sfspltstyle(style, option, console);
+  EXPECT_EQ(console.answersLeft(), 0u) << "option " << option;
+  if (output) *output = console.output();
+  return style;
+}
+
+struct FieldCase {
+  int option;
+  std::string answer;
+  std::function<bool(const PlotStyle&)> holds;
+};
+
+TEST(StyleEditor, EachOptionStoresItsAnswerInItsField) {
+  const FieldCase cases[] = {
+      {2, "7", [](const PlotStyle& s) { return s.framecolor == 7; }},
+      {3, " 12", [](const PlotStyle& s) { return s.textcolor == 12; }},
+      {4, "3", [](const PlotStyle& s) { return s.color[0] == 3; }},
+      {5, "14", [](const PlotStyle& s) { return s.color[1] == 14; }},
+      {6, "2", [](const PlotStyle& s) { return s.width[0] == 2; }},
+      {7, "8", [](const PlotStyle& s) { return s.width[1] == 8; }},
+      {8, "25", [](const PlotStyle& s) { return s.xmajor == 25.0f; }},
+      {9, "10", [](const PlotStyle& s) { return s.xminor == 10; }},
+      {10, "0.25", [](const PlotStyle& s) { return s.ymajor == 0.25f; }},
+      {11, "2", [](const PlotStyle& s) { return s.yminor == 2; }},
+      {12, "1.5", [](const PlotStyle& s) { return s.zmajor == 1.5f; }},
+      {13, "3", [](const PlotStyle& s) { return s.zminor == 3; }},
+      {14, "1990", [](const PlotStyle& s) { return s.xmax == 1990.0f; }},
+      {15, "1750.5", [](const PlotStyle& s) { return s.xmin == 1750.5f; }},
+      {16, "3", [](const PlotStyle& s) { return s.ymax == 3.0f; }},
+      {17, "-0.5", [](const PlotStyle& s) { return s.ymin == -0.5f; }},
+      {18, "4e1", [](const PlotStyle& s) { return s.zmax == 40.0f; }},
+      {19, "-2", [](const PlotStyle& s) { return s.zmin == -2.0f; }},
+      {20, "32", [](const PlotStyle& s) { return s.symbol == 32; }},
+      {21, "99", [](const PlotStyle& s) { return s.symbolcolor == 99; }},  // ranges are not enforced
+  };
+  for (const FieldCase& c : cases) {
+    EXPECT_TRUE(c.holds(editedStyle(c.option, {c.answer}))) << "option " << c.option;
+  }
+}
+
+TEST(StyleEditor, ColourOptionShowsTheColourTableAndKeepsTheCursorOnThePrompt) {
+  std::string out;
+  editedStyle(4, {"3"}, &out);
+  EXPECT_EQ(out, "\n" + kCol14 + "color table ______________________________________________\n" + kCol14 +
+                     "white(0) red(1)  yellow(2)  green(3)  aquamarine(4) pink(5) \n" + kCol14 +
+                     "wheat(6)  grey(7)  browm(8)  blue(9)  blueviolet(10)\n" + kCol14 +
+                     "cyan(11)  turquoise(12)  magenta(13)  salmon(14)  black(15)\n" + kCol14 +
+                     "___________________________________________________________\n"
+                     "\n" +
+                     kCol14 + "select new line color: [0-15] : ");
+}
+
+TEST(StyleEditor, ValuePromptsShowTheCurrentValueThenAskOnATo_Line) {
+  std::string out;
+  editedStyle(8, {"25"}, &out);
+  EXPECT_EQ(out, "\n" + kCol14 + "change x axis major tics from:    50.\n" + kCol14 + "to > ");
+  editedStyle(9, {"10"}, &out);
+  EXPECT_EQ(out, "\n" + kCol14 + "change x axis minor tics from:    5\n" + kCol14 + "to > ");
+  editedStyle(14, {"1990"}, &out);
+  EXPECT_EQ(out, "\n" + kCol14 + "change x axis max value from: 2000.000\n" + kCol14 + "to > ");
+  editedStyle(21, {"3"}, &out);
+  // Option 21 comes after the colour table and a gap.
+  EXPECT_TRUE(out.ends_with("___\n\n\n" + kCol14 + "change symbol color from:    9\n" + kCol14 + "to > "));
+}
+
+TEST(StyleEditor, BackgroundChoices) {
+  std::string out;
+  const PlotStyle black = editedStyle(1, {"0"}, &out);
+  EXPECT_EQ(black.bgred + black.bggreen + black.bgblue, 0);
+  EXPECT_EQ(black.dark, 1);
+  EXPECT_NE(out.find(kCol14 + "color table (background only) ____________________________\n" + kCol14 +
+                     "black(0) white(1)  user defined (2)\n"),
+            std::string::npos);
+  EXPECT_TRUE(out.ends_with("\n\n" + kCol14 + "select new background color [0/1/2] : "));
+
+  const PlotStyle user = editedStyle(1, {"2", "10", "20", "30"}, &out);
+  EXPECT_EQ(user.bgred, 10);
+  EXPECT_EQ(user.bggreen, 20);
+  EXPECT_EQ(user.bgblue, 30);
+  EXPECT_EQ(user.dark, 0);
+  EXPECT_TRUE(out.ends_with(kCol14 + "enter red value [0-255] > " + kCol14 + "enter green value [0-255] > " +
+                            kCol14 + "enter blue value [0-255] > "));
+
+  const PlotStyle other = editedStyle(1, {"5"});
+  EXPECT_EQ(other, editedStyle(0, {}));
+}
+
+TEST(StyleEditor, FreeFormReadsSkipEmptyLinesAndKeepTheValueOnCommaOrSlash) {
+  EXPECT_EQ(editedStyle(16, {"", "   ", "  3.5"}).ymax, 3.5f);
+  EXPECT_EQ(editedStyle(16, {","}).ymax, 2.5f);
+  EXPECT_EQ(editedStyle(9, {"/"}).xminor, 5);
+}
+
+TEST(StyleEditor, ColumnReadsTakeTheFirstFourCharactersWithBlanksAsNothing) {
+  EXPECT_EQ(editedStyle(4, {""}).color[0], 0);
+  EXPECT_EQ(editedStyle(4, {" 1 2"}).color[0], 12);
+  EXPECT_EQ(editedStyle(11, {"12345"}).yminor, 1234);
+}
+
+// The old editor had no error path for these reads; a non-number is asked
+// for again.
+TEST(StyleEditor, AnAnswerThatIsNotANumberIsAskedForAgain) {
+  std::string out;
+  EXPECT_EQ(editedStyle(16, {"abc", "4"}, &out).ymax, 4.0f);
+  EXPECT_TRUE(out.ends_with(kCol14 + "to > " + kCol14 + "to > "));
+  EXPECT_EQ(editedStyle(4, {"red", "1"}, &out).color[0], 1);
+  EXPECT_TRUE(out.ends_with("select new line color: [0-15] : " + kCol14 + "select new line color: [0-15] : "));
+  EXPECT_EQ(editedStyle(9, {"2.5", "3"}, &out).xminor, 3);
+}
+
+TEST(StyleEditor, ResetLoadsTheDefaultsButLeavesTheTicks) {
+  PlotStyle style;
+  style.device = "psc     ";
+  style.bgred = 1, style.dark = 1, style.width = {5, 6}, style.color = {2, 3, 4};
+  style.textcolor = 1, style.framecolor = 2, style.symbol = 3, style.symbolcolor = 4;
+  style.xmax = style.xmin = style.ymax = style.ymin = style.zmax = style.zmin = 7.0f;
+  style.xminor = 51, style.yminor = 4, style.zminor = 2;
+  style.xmajor = 5.0f, style.ymajor = 0.5f, style.zmajor = 10.0f;
+  ScriptedConsole console;
+  sfspltstyle(style, kStyleReset, console);
+  EXPECT_EQ(console.output(), "");
+
+  PlotStyle expected;
+  expected.xminor = 51, expected.yminor = 4, expected.zminor = 2;
+  expected.xmajor = 5.0f, expected.ymajor = 0.5f, expected.zmajor = 10.0f;
+  EXPECT_EQ(style, expected);
+  EXPECT_EQ(style.device, "xwin    ");
+  EXPECT_EQ(style.xmax, -99999.0f);
+  EXPECT_EQ(style.xmin, 99999.0f);
+}
+
+TEST(StyleEditor, OtherOptionsDoNothing) {
+  for (int option : {0, 22, 25, 98, -1, 100}) {
+    std::string out;
+    EXPECT_EQ(editedStyle(option, {}, &out), editedStyle(0, {})) << option;
+    EXPECT_EQ(out, "") << option;
+  }
+}
+
+}  // namespace
+}  // namespace tolv
