@@ -1,0 +1,402 @@
+#include "fitting/robust_means.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace tolv {
+namespace {
+
+// biwgt sums in 64 bits and the inputs below are float-exact (multiples of
+// 1/4), so the results differ from the double oracle by the final rounding
+// to float and the summation order: a few float ulps.
+constexpr double kBiwgtRelTolerance = 4.0 * FLT_EPSILON;
+// xbiwt sums in 32 bits over ~20 values, eleven steps each starting from
+// the previous one: rounding of order n * eps, with margin.
+constexpr double kXbiwtRelTolerance = 1.0e-5;
+
+double relError(double got, double want) {
+  return std::fabs(got - want) / std::max(std::fabs(want), 1e-30);
+}
+
+double medianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// Independent double-precision biweight: location tuned by cLoc, scale by
+// cScale (both in MADs), `steps` steps from the median with the MAD fixed.
+struct Biweight {
+  double loc1, scale1, loc, scale;
+  std::vector<double> weights;  // of the sorted values, after the last step
+};
+Biweight biweightOracle(std::vector<float> in, double cLoc, double cScale, int steps) {
+  std::vector<double> x(in.begin(), in.end());
+  std::sort(x.begin(), x.end());
+  const double n = static_cast<double>(x.size());
+  const double med = medianOf(x);
+  std::vector<double> dev;
+  for (double v : x) dev.push_back(std::fabs(v - med));
+  const double mad = medianOf(dev);
+  Biweight b{};
+  double t = med;
+  for (int k = 1; k <= steps; ++k) {
+    double sw = 0, sz = 0, sn = 0, sd = 0;
+    b.weights.assign(x.size(), 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double u = (x[i] - t) / (cLoc * mad);
+      if (std::fabs(u) < 1) {
+        sw += std::pow(1 - u * u, 2);
+        sz += (x[i] - t) * std::pow(1 - u * u, 2);
+        b.weights[i] = std::pow(1 - u * u, 2);
+      }
+      const double v = (x[i] - t) / (cScale * mad);
+      if (std::fabs(v) < 1) {
+        sn += std::pow(x[i] - t, 2) * std::pow(1 - v * v, 4);
+        sd += (1 - v * v) * (1 - 5 * v * v);
+      }
+    }
+    const double s = n * std::sqrt(sn) / (std::sqrt(n - 1) * std::fabs(sd));
+    t += sz / sw;
+    if (k == 1) b.loc1 = t, b.scale1 = s;
+    b.loc = t, b.scale = s;
+  }
+  return b;
+}
+
+double varianceOf(const std::vector<float>& v) {
+  double m = 0;
+  for (float e : v) m += e;
+  m /= static_cast<double>(v.size());
+  double s = 0;
+  for (float e : v) s += (e - m) * (e - m);
+  return s / static_cast<double>(v.size() - 1);
+}
+
+RobustMeansLimits smallLimits() { return {.maxValuesPerYear = 3000, .maxSeriesLength = 9000}; }
+
+TEST(Biwgt, TableOfYears) {
+  struct Case {
+    const char* name;
+    std::vector<float> x;
+    MeanChoice choice;
+    // Hand-computed results; without them the double oracle decides.
+    std::optional<float> mean, sd, ratio;
+  } cases[] = {
+      {"five values: median and 1.5 MAD", {3, 1, 4, 1, 5}, MeanChoice::kBiweight, 3.0f, 3.0f, 1.0f},
+      {"seven values, four equal: MAD 0", {2, 2, 9, 2, 1, 2, 5}, MeanChoice::kBiweight, 2.0f, 0.0f, 1.0f},
+      {"arithmetic on 1, 2, 3", {1, 2, 3}, MeanChoice::kArithmetic, 2.0f, 1.0f, 1.0f},
+      {"single value", {4.25f}, MeanChoice::kBiweight, 4.25f, 0.0f, 0.0f},
+      {"single value, arithmetic", {4.25f}, MeanChoice::kArithmetic, 4.25f, 0.0f, 0.0f},
+      {"two values: median of an even count", {1.5f, 0.5f}, MeanChoice::kBiweight, 1.0f, 0.75f, 1.0f},
+      {"outlier beyond the cut-off", {1, 2, 3, 4, 5, 6, 100}, MeanChoice::kBiweight, {}, {}, {}},
+      {"twelve values, skewed", {0.75f, 1.0f, 1.25f, 0.5f, 2.5f, 1.0f, 0.25f, 1.5f, 3.75f, 1.0f, 0.75f, 1.25f},
+       MeanChoice::kBiweight, {}, {}, {}},
+      {"indices around 1", {0.875f, 1.125f, 0.9375f, 1.0625f, 1.25f, 0.75f, 1.0f, 0.5f, 1.5f},
+       MeanChoice::kBiweight, {}, {}, {}},
+  };
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  for (const auto& c : cases) {
+    std::vector<float> x = c.x, wts(x.size());
+    const BiweightResult r = means.biwgt(x, c.choice, wts);
+    if (c.mean) {
+      EXPECT_EQ(r.mean, *c.mean) << c.name;
+      EXPECT_EQ(r.sd, *c.sd) << c.name;
+      EXPECT_EQ(r.ratio, *c.ratio) << c.name;
+      EXPECT_FALSE(r.weighted) << c.name;
+    } else {
+      const Biweight b = biweightOracle(c.x, kBiwgtTuning, kBiwgtTuning, kBiwgtSteps);
+      EXPECT_LE(relError(r.mean, b.loc), kBiwgtRelTolerance) << c.name;
+      EXPECT_LE(relError(r.sd, b.scale), kBiwgtRelTolerance) << c.name;
+      EXPECT_LE(relError(r.ratio, varianceOf(c.x) / (b.scale * b.scale)), kBiwgtRelTolerance) << c.name;
+      EXPECT_TRUE(r.weighted) << c.name;
+      for (std::size_t i = 0; i < wts.size(); ++i)
+        EXPECT_NEAR(wts[i], b.weights[i], kBiwgtRelTolerance) << c.name << " weight " << i;
+    }
+    if (c.choice == MeanChoice::kBiweight) {
+      EXPECT_TRUE(std::is_sorted(x.begin(), x.end())) << c.name << ": biweight mode sorts its input";
+    } else {
+      EXPECT_EQ(x, c.x) << c.name << ": the arithmetic mean leaves the order alone";
+    }
+  }
+}
+
+TEST(Biwgt, ValueBeyondTheCutOffGetsWeightZero) {
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  std::vector<float> x{100, 1, 2, 3, 4, 5, 6}, wts(7);
+  means.biwgt(x, MeanChoice::kBiweight, wts);
+  EXPECT_EQ(x.back(), 100.0f);
+  EXPECT_EQ(wts.back(), 0.0f);
+  for (int i = 0; i < 6; ++i) EXPECT_GT(wts[i], 0.5f);
+}
+
+TEST(Biwgt, IsScaleEquivariant) {
+  // Doubling is exact in binary, so every step doubles exactly.
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  std::vector<float> x{0.75f, 1.0f, 1.25f, 0.5f, 2.5f, 1.0f, 0.25f, 1.5f, 3.75f}, x2, w(9);
+  for (float v : x) x2.push_back(2.0f * v);
+  const auto a = means.biwgt(x, MeanChoice::kBiweight, w);
+  const auto b = means.biwgt(x2, MeanChoice::kBiweight, w);
+  EXPECT_EQ(b.mean, 2.0f * a.mean);
+  EXPECT_EQ(b.sd, 2.0f * a.sd);
+  EXPECT_EQ(b.ratio, a.ratio);
+}
+
+TEST(Xbiwt, FewValuesOrNoSpreadGiveMedianAndOneAndAHalfMad) {
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  std::vector<float> five{5, 1, 4, 2, 10};  // median 4, deviations 1 3 0 2 6: MAD 2
+  auto r = means.xbiwt(five);
+  EXPECT_EQ(r.loc, 4.0f);
+  EXPECT_EQ(r.loc1, 4.0f);
+  EXPECT_EQ(r.scale, 3.0f);
+  EXPECT_EQ(r.scale1, 3.0f);
+  EXPECT_TRUE(std::is_sorted(five.begin(), five.end()));
+  std::vector<float> flat{1, 1, 1, 1, 1, 1, 2, 3};  // MAD 0 with n > 5
+  r = means.xbiwt(flat);
+  EXPECT_EQ(r.loc, 1.0f);
+  EXPECT_EQ(r.scale1, 0.0f);
+}
+
+TEST(Xbiwt, MatchesTheDoubleOracleAfterOneAndAfterElevenSteps) {
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  const std::vector<float> chronology{1.0f,   0.875f, 1.125f, 0.9375f, 1.0625f, 1.25f,  0.75f,
+                                      1.0f,   0.5f,   1.5f,   2.75f,   0.625f,  1.1875f, 0.8125f,
+                                      0.875f, 1.375f, 0.25f,  1.0f,    1.0625f, 0.9375f};
+  std::vector<float> x = chronology;
+  const auto r = means.xbiwt(x);
+  const auto b = biweightOracle(chronology, kXbiwtLocationTuning, kXbiwtScaleTuning, kXbiwtSteps);
+  EXPECT_LE(relError(r.loc1, b.loc1), kXbiwtRelTolerance);
+  EXPECT_LE(relError(r.scale1, b.scale1), kXbiwtRelTolerance);
+  EXPECT_LE(relError(r.loc, b.loc), kXbiwtRelTolerance);
+  EXPECT_LE(relError(r.scale, b.scale), kXbiwtRelTolerance);
+  EXPECT_NE(r.loc, r.loc1);
+  EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+}
+
+TEST(Mfs, FourthsByIntegerDivision) {
+  struct Case {
+    const char* name;
+    std::vector<float> x;
+    Fourths want;  // med, uh, lh, spread, min, max
+  } cases[] = {
+      {"1..10", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {5.5f, 8.0f, 3.0f, 5.0f, 1.0f, 10.0f}},
+      {"1..11", {6, 1, 11, 2, 10, 3, 9, 4, 8, 5, 7}, {6.0f, 8.5f, 3.5f, 5.0f, 1.0f, 11.0f}},
+      {"one value", {2.5f}, {2.5f, 2.5f, 2.5f, 0.0f, 2.5f, 2.5f}},
+      {"two values", {4, 1}, {2.5f, 4.0f, 1.0f, 3.0f, 1.0f, 4.0f}},
+      {"four values", {8, 2, 4, 1}, {3.0f, 6.0f, 1.5f, 4.5f, 1.0f, 8.0f}},
+      {"five values", {5, 3, 1, 4, 2}, {3.0f, 4.0f, 2.0f, 2.0f, 1.0f, 5.0f}},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> x = c.x;
+    const Fourths f = mfs(x);
+    EXPECT_EQ(f.med, c.want.med) << c.name;
+    EXPECT_EQ(f.uh, c.want.uh) << c.name;
+    EXPECT_EQ(f.lh, c.want.lh) << c.name;
+    EXPECT_EQ(f.spread, c.want.spread) << c.name;
+    EXPECT_EQ(f.xmin, c.want.xmin) << c.name;
+    EXPECT_EQ(f.xmax, c.want.xmax) << c.name;
+    EXPECT_TRUE(std::is_sorted(x.begin(), x.end())) << c.name;
+  }
+}
+
+TEST(Mdian1AndXmad, MedianOfOddAndEvenCountsAndMadLeavesInputAlone) {
+  std::vector<float> odd{3, 1, 2}, even{4, 1, 3, 2};
+  EXPECT_EQ(mdian1(odd), 2.0f);
+  EXPECT_EQ(mdian1(even), 2.5f);
+  EXPECT_EQ(even, (std::vector<float>{1, 2, 3, 4}));
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  const std::vector<float> x{7, 1, 2, 9, 4};
+  EXPECT_EQ(means.xmad(x, 4.0f), 3.0f);  // deviations 3 3 2 5 0
+}
+
+std::vector<float> lcgValues(int n, std::uint32_t seed, int distinct) {
+  std::vector<float> v(static_cast<std::size_t>(n));
+  for (auto& e : v) {
+    seed = seed * 1664525u + 1013904223u;
+    e = static_cast<float>((seed >> 8) % static_cast<std::uint32_t>(distinct)) * 0.5f;
+  }
+  return v;
+}
+
+TEST(Qcksrt, SortsLikeTheStandardSort) {
+  struct Case {
+    const char* name;
+    std::vector<float> x;
+  } cases[] = {
+      {"empty", {}},
+      {"one", {1.0f}},
+      {"seven: insertion only", lcgValues(7, 1, 100)},
+      {"eight: one partition", lcgValues(8, 2, 100)},
+      {"many duplicates", lcgValues(1000, 3, 5)},
+      {"random", lcgValues(5000, 4, 1 << 20)},
+      {"all equal", std::vector<float>(300, 2.0f)},
+  };
+  std::vector<float> ascending(10000), descending(10000);
+  for (int i = 0; i < 10000; ++i) ascending[i] = descending[9999 - i] = static_cast<float>(i);
+  for (auto& c : cases) {
+    std::vector<float> want = c.x;
+    std::sort(want.begin(), want.end());
+    qcksrt(c.x);
+    EXPECT_EQ(c.x, want) << c.name;
+  }
+  std::vector<float> x = descending;
+  qcksrt(x);
+  EXPECT_EQ(x, ascending);
+  qcksrt(x);
+  EXPECT_EQ(x, ascending);
+}
+
+TEST(Qcksrt, PivotSequenceRestartsAtZero) {
+  // fx: 1663, 6056, 3729 (mod(211 fx + 1663, 7875) from 0); offsets
+  // trunc(100 fx / 7875) for a partition of 100 elements.
+  float fx = 0.0f;
+  EXPECT_EQ(qcksrtPivotOffset(100, fx), 21);
+  EXPECT_EQ(fx, 1663.0f);
+  EXPECT_EQ(qcksrtPivotOffset(100, fx), 76);
+  EXPECT_EQ(fx, 6056.0f);
+  EXPECT_EQ(qcksrtPivotOffset(100, fx), 47);
+  EXPECT_EQ(fx, 3729.0f);
+}
+
+// A small year-by-series matrix, missing everywhere but the given rows.
+YearMatrix matrixOf(const std::vector<std::vector<float>>& rows, int cols) {
+  YearMatrix m(static_cast<int>(rows.size()) + 2, cols, kMissingValue);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c) m(static_cast<int>(r), static_cast<int>(c)) = rows[r][c];
+  return m;
+}
+
+struct RobsumRun {
+  std::vector<float> mean, sd, ratio, stat[4];
+  std::vector<int> count;
+  explicit RobsumRun(int n) : mean(n), sd(n), ratio(n), count(n) {
+    for (auto& s : stat) s.assign(static_cast<std::size_t>(n), -1.0f);
+  }
+  RobsumOutputs outputs() {
+    return {.mean = mean, .sd = sd, .count = count, .ratio = ratio,
+            .weightSummary = {stat[0], stat[1], stat[2], stat[3]}};
+  }
+};
+
+TEST(Robsum, AveragesEachYearOverThePresentValues) {
+  const float M = kMissingValue;
+  const std::vector<std::vector<float>> rows{
+      {3, M, 1, 4, 1, 5},                    // five values
+      {1, 2, 3, 4, 5, 6, 100},               // an outlier
+      {M, M, 2.5f, M},                       // one value
+      {2, 2, 9, 2, 1, 2, 5},                 // MAD 0
+      {0.75f, 1, 1.25f, 0.5f, 2.5f, 1, 0.25f, 1.5f},
+  };
+  const YearMatrix x = matrixOf(rows, 9);
+  const YearMatrix before = x;
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  RobsumRun run(5);
+  means.robsum(x, 5, 9, {.choice = MeanChoice::kBiweight, .firstYear = 1700}, run.outputs());
+
+  EXPECT_EQ(std::memcmp(x.all().data(), before.all().data(), x.all().size_bytes()), 0) << "x unchanged";
+  EXPECT_EQ(run.count, (std::vector<int>{5, 7, 1, 7, 8}));
+  EXPECT_EQ(run.mean[0], 3.0f);
+  EXPECT_EQ(run.sd[0], 3.0f);
+  EXPECT_EQ(run.mean[2], 2.5f);
+  EXPECT_EQ(run.sd[2], 0.0f);
+  EXPECT_EQ(run.mean[3], 2.0f);
+  EXPECT_EQ(run.sd[3], 0.0f);
+  const Biweight outlier = biweightOracle(rows[1], kBiwgtTuning, kBiwgtTuning, kBiwgtSteps);
+  EXPECT_LE(relError(run.mean[1], outlier.loc), kBiwgtRelTolerance);
+  EXPECT_EQ(run.stat[0][1], 0.0f) << "the outlier's weight is the minimum";
+  for (int y : {0, 2, 3})
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(run.stat[k][y], 1.0f) << "year " << y << " summary " << k;
+  // Eight weights: min, lower fourth, median, upper fourth of the oracle's.
+  const Biweight eight = biweightOracle(rows[4], kBiwgtTuning, kBiwgtTuning, kBiwgtSteps);
+  std::vector<double> w = eight.weights;
+  std::sort(w.begin(), w.end());
+  EXPECT_NEAR(run.stat[0][4], w[0], kBiwgtRelTolerance);
+  EXPECT_NEAR(run.stat[1][4], (w[2] + w[1]) / 2, kBiwgtRelTolerance);
+  EXPECT_NEAR(run.stat[2][4], (w[4] + w[3]) / 2, kBiwgtRelTolerance);
+  EXPECT_NEAR(run.stat[3][4], (w[5] + w[6]) / 2, kBiwgtRelTolerance);
+  EXPECT_TRUE(console.output().empty());
+}
+
+TEST(Robsum, ArithmeticYearsWeighEveryValueOne) {
+  const YearMatrix x = matrixOf({{1, 2, 3, 4, 5, 6, 100}}, 7);
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  RobsumRun run(1);
+  means.robsum(x, 1, 7, {.choice = MeanChoice::kArithmetic}, run.outputs());
+  EXPECT_FLOAT_EQ(run.mean[0], 121.0f / 7.0f);
+  EXPECT_EQ(run.ratio[0], 1.0f);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(run.stat[k][0], 1.0f);
+}
+
+TEST(Robsum, FillsAChronologyAndTreatsNaNAsPresent) {
+  const YearMatrix x = matrixOf({{1, 2, 3}, {std::numeric_limits<float>::quiet_NaN(), 4, kMissingValue}}, 3);
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  Chronology chronology(BuildLimits{.maxYears = 10, .maxSeries = 3});
+  means.robsum(x, 2, 3, {.choice = MeanChoice::kArithmetic}, chronology);
+  EXPECT_EQ(chronology.values(0, 0), 2.0f);
+  EXPECT_EQ(chronology.values(0, 1), 1.0f);
+  EXPECT_EQ(chronology.sampleDepth[0], 3);
+  EXPECT_EQ(chronology.sampleDepth[1], 2);
+  EXPECT_TRUE(std::isnan(chronology.values(1, 0)));
+}
+
+TEST(Robsum, AYearThatNoSeriesCoversStopsTheRunNamingTheYear) {
+  // Two series with a hole between them: 1700-1701 and 1703.
+  const float M = kMissingValue;
+  const YearMatrix x = matrixOf({{1, M}, {1.5f, M}, {M, M}, {M, 2}}, 2);
+  ScriptedConsole console({""});
+  RobustMeans means(smallLimits(), console);
+  RobsumRun run(4);
+  try {
+    means.robsum(x, 4, 2, {.choice = MeanChoice::kBiweight, .firstYear = 1700}, run.outputs());
+    FAIL() << "a year without data must stop the run";
+  } catch (const ProgramStop& stop) {
+    EXPECT_NE(stop.status(), 0);
+    EXPECT_NE(stop.message().find("year 1702"), std::string::npos) << stop.message();
+    EXPECT_NE(stop.message().find("gap between series"), std::string::npos) << stop.message();
+  }
+  EXPECT_EQ(console.output(),
+            " No series has a value in year 1702: the data set has a gap between series.\n"
+            "fatal error in biwgt: n is zero or negative\n");
+  EXPECT_EQ(console.answersLeft(), 0u) << "the stop comes after the pause";
+  EXPECT_EQ(run.count[2], 0);
+  EXPECT_EQ(run.mean[2], kMissingValue);
+}
+
+TEST(Robsum, TooManySeriesStopWithTheLimitMessage) {
+  const YearMatrix x(2, 3001, 1.0f);
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  RobsumRun run(2);
+  EXPECT_THROW(means.robsum(x, 2, 3001, {}, run.outputs()), ProgramStop);
+  EXPECT_EQ(console.output(),
+            "\n"
+            " Error in Sbr ROBSUM: Max number of series exceeded\n"
+            " Maximum allowed:  3000     Number sent:  3001\n"
+            " *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***\n");
+}
+
+TEST(RobustMeansLimits, FollowTheProgram) {
+  EXPECT_EQ(robustMeansLimits(batchProfile()).maxValuesPerYear, 6000);
+  EXPECT_EQ(robustMeansLimits(singleProfile()).maxValuesPerYear, 3000);
+  EXPECT_EQ(robustMeansLimits(singleProfile()).maxSeriesLength, 9000);
+}
+
+}  // namespace
+}  // namespace tolv
