@@ -1,0 +1,473 @@
+#include "fitting/running_rbar.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+#include "common/console.h"
+#include "common/fixed_format.h"
+#include "common/text_file.h"
+
+namespace tolv {
+namespace {
+
+// 32-bit Pearson correlation of two equally long vectors, two-pass about
+// the means. Private until the shared moments routines are in place.
+float pearsonR(std::span<const float> x, std::span<const float> y) {
+  const float n = static_cast<float>(x.size());
+  float sx = 0.0f;
+  float sy = 0.0f;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    sx += x[k];
+    sy += y[k];
+  }
+  const float ax = sx / n;
+  const float ay = sy / n;
+  float sxx = 0.0f;
+  float syy = 0.0f;
+  float sxy = 0.0f;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    const float xt = x[k] - ax;
+    const float yt = y[k] - ay;
+    sxx += xt * xt;
+    syy += yt * yt;
+    sxy += xt * yt;
+  }
+  return sxy / std::sqrt(sxx * syy);
+}
+
+// 32-bit mean of a vector (the mean part of mnsd).
+float meanOf(std::span<const float> x) {
+  float sum = 0.0f;
+  for (float v : x) sum += v;
+  return sum / static_cast<float>(x.size());
+}
+
+// Windows per block of the sliding method: the per-series statistics of
+// a block are kept for every series, and each pair restarts its running
+// cross sum at the start of a block, which bounds the drift of the sums.
+constexpr int kWindowBlock = 128;
+
+// Fixed partition of the pairs, independent of the thread count, so the
+// 64-bit sums of every window come out the same on any machine.
+constexpr int kPairChunks = 256;
+
+// Half-width of the band around r = 0 inside which the 64-bit running-sum
+// correlation cannot decide the sign of the 32-bit two-pass one, in units
+// of (n + 8)·eps32·κx·κy (κ = rms / sd of a window, ≥ 1). The 32-bit
+// correlation is off by at most about 2(n + 5)·eps32 plus n²·eps32²·κx·κy
+// (rounded means, deviations and sums); 16 leaves a wide margin. Inside
+// the band the pair is decided by the 32-bit correlation itself.
+constexpr double kSignBand = 16.0;
+
+WindowCorrelation summarize(double sum, double sumSq, int pairs) {
+  WindowCorrelation w;
+  w.pairs = pairs;
+  if (pairs < kMinWindowPairs) return w;
+  const double np = static_cast<double>(pairs);
+  w.rbar = static_cast<float>(sum / np);
+  const double rbar = static_cast<double>(w.rbar);
+  const double sd = std::sqrt((sumSq - np * rbar * rbar) / (np - 1.0));
+  w.sd = static_cast<float>(sd);
+  w.se = static_cast<float>(sd / std::sqrt(np));
+  return w;
+}
+
+// Windows of the loop that end inside the span.
+int windowsInSpan(int nyrs, int window, int step, int windowCount) {
+  if (nyrs < window) return 0;
+  return std::min(windowCount, (nyrs - window) / step + 1);
+}
+
+}  // namespace
+
+float expressedPopulationSignal(float depth, float rbar) {
+  return depth * rbar / (1.0f - rbar + depth * rbar);
+}
+
+WindowCorrelation rrbar(const YearMatrix& indices, std::span<float> correlations,
+                        const YearTable& years, int seriesCount, int windowStart, int window) {
+  const int first = years[seriesCount].first;
+  const int windowEnd = windowStart + window - 1;
+  const std::size_t row0 = static_cast<std::size_t>(windowStart - first);
+  const std::size_t n = static_cast<std::size_t>(window);
+  int kept = 0;
+  for (int i = 0; i < seriesCount - 1; ++i) {
+    for (int j = i + 1; j < seriesCount; ++j) {
+      const int common0 = std::max(years[i].first, years[j].first);
+      const int common1 = std::min(years[i].last, years[j].last);
+      if (common0 > windowStart || common1 < windowEnd) continue;
+      const float r = pearsonR(indices.column(i).subspan(row0, n), indices.column(j).subspan(row0, n));
+      if (!(r > 0.0f)) continue;  // negative, zero or not a number
+      correlations[static_cast<std::size_t>(kept++)] = r;
+    }
+  }
+  double sum = 0.0;
+  double sumSq = 0.0;
+  for (int k = 0; k < kept; ++k) {
+    const double r = static_cast<double>(correlations[static_cast<std::size_t>(k)]);
+    sum += r;
+    sumSq += r * r;
+  }
+  return summarize(sum, sumSq, kept);
+}
+
+RunningRbarCalculator::RunningRbarCalculator(const BuildLimits& limits, int threads)
+    : limits_(limits), pool_(threads) {
+  const std::size_t years = static_cast<std::size_t>(limits.maxYears);
+  const std::size_t series = static_cast<std::size_t>(limits.maxSeries);
+  windows_.resize(years);
+  centre_.resize(series);
+  firstWindow_.resize(series);
+  lastWindow_.resize(series);
+  scaledSum_.resize(series * kWindowBlock);
+  inverseSd_.resize(series * kWindowBlock);
+  condition_.resize(series * kWindowBlock);
+  chunkSum_.resize(static_cast<std::size_t>(kPairChunks) * kWindowBlock);
+  chunkSumSq_.resize(static_cast<std::size_t>(kPairChunks) * kWindowBlock);
+  chunkCount_.resize(static_cast<std::size_t>(kPairChunks) * kWindowBlock);
+  windowSum_.resize(years);
+  windowSumSq_.resize(years);
+  windowCount_.resize(years);
+}
+
+RunbarResult RunningRbarCalculator::runbar(const YearMatrix& indices, const YearTable& years,
+                                           int seriesCount, YearMatrix& chronology,
+                                           RunningRbar& stat, TextOutput& rbarFile,
+                                           const RunbarOptions& options) {
+  RunbarResult result;
+  result.window = options.window;
+  result.overlap = options.overlap;
+  if (result.window % 2 == 0) {
+    result.overlap = result.window;
+    result.window += 1;
+  }
+  assert(result.overlap < result.window && "the caller keeps the overlap below the window");
+
+  Geometry g;
+  g.first = years[seriesCount].first;
+  const int span = years[seriesCount].last - g.first;
+  g.nyrs = span + 1;
+  g.window = result.window;
+  g.step = result.window - result.overlap;
+  g.windowCount = (span + g.step) / g.step;
+  assert(g.nyrs <= limits_.maxYears && seriesCount <= limits_.maxSeries);
+
+  if (options.console != nullptr) {
+    Console& con = *options.console;
+    writeLine(con, "");
+    writeLine(con, Line().at(2).text("Running RBAR window length: ").at(37).i(result.window, 5).str());
+    writeLine(con, Line().at(2).text("Running RBAR window overlap: ").at(37).i(result.overlap, 5).str());
+  }
+
+  segments_ = 0;
+  if (options.method == RunbarMethod::kLiteral) {
+    literalWindows(indices, years, seriesCount, g);
+  } else {
+    slidingWindows(indices, years, seriesCount, g);
+  }
+  result.segments = segments_;
+
+  if (options.console != nullptr) {
+    writeLine(*options.console,
+              Line().at(2).text("Running RBAR segments calculated: ").at(37).i(segments_, 5).str());
+  }
+
+  fillRbar1(stat, g.first, g.nyrs);
+
+  // RBAR2: RBAR1 averaged over each run of years with the same whole
+  // number of series.
+  const std::span<const float> depth = stat.column(RunningRbar::kDepth);
+  const std::span<const float> rbar1 = stat.column(RunningRbar::kRbar1);
+  const std::span<float> rbar2 = stat.column(RunningRbar::kRbar2);
+  int runStart = 0;
+  for (int p = 1; p <= g.nyrs; ++p) {
+    if (p < g.nyrs && static_cast<int>(depth[p]) == static_cast<int>(depth[p - 1])) continue;
+    float sum = 0.0f;
+    for (int q = runStart; q < p; ++q) sum += rbar1[q];
+    const float mean = sum / static_cast<float>(p - runStart);
+    for (int q = runStart; q < p; ++q) rbar2[q] = mean;
+    runStart = p;
+  }
+
+  // Effective numbers of series and the variance-adjusted chronologies
+  // (Osborn, Briffa and Jones 1997): c' = m + sqrt(r·Neff)·(c − m).
+  const std::span<float> neff1 = stat.column(RunningRbar::kNeff1);
+  const std::span<float> neff2 = stat.column(RunningRbar::kNeff2);
+  const std::span<float> crn = chronology.column(kRbarChronology);
+  const std::span<float> crn1 = chronology.column(kRbar1Chronology);
+  const std::span<float> crn2 = chronology.column(kRbar2Chronology);
+  const float m = meanOf(crn.first(static_cast<std::size_t>(g.nyrs)));
+  for (int p = 0; p < g.nyrs; ++p) {
+    const float d = depth[p];
+    neff1[p] = d / ((d - 1.0f) * rbar1[p] + 1.0f);
+    neff2[p] = d / ((d - 1.0f) * rbar2[p] + 1.0f);
+    if (segments_ == 0) {
+      // No window measured a correlation: the chronology passes unadjusted
+      // rather than being flattened by the placeholder RBAR of 0.
+      crn1[p] = crn[p];
+      crn2[p] = crn[p];
+    } else {
+      crn1[p] = m + std::sqrt(rbar1[p] * neff1[p]) * (crn[p] - m);
+      crn2[p] = m + std::sqrt(rbar2[p] * neff2[p]) * (crn[p] - m);
+    }
+  }
+
+  writeRbarFile(rbarFile, stat, g.first, g.nyrs);
+  return result;
+}
+
+void RunningRbarCalculator::addWindow(int centre, const WindowCorrelation& w) {
+  RbarWindow& row = windows_[static_cast<std::size_t>(segments_++)];
+  row.centre = centre;
+  row.pairs = w.pairs;
+  row.rbar = w.rbar;
+  row.sd = w.sd;
+  row.se = w.se;
+}
+
+void RunningRbarCalculator::literalWindows(const YearMatrix& indices, const YearTable& years,
+                                           int seriesCount, const Geometry& g) {
+  if (correlations_.empty()) {
+    const std::size_t series = static_cast<std::size_t>(limits_.maxSeries);
+    correlations_.resize(series * (series - 1) / 2 + 1);
+  }
+  const int last = g.first + g.nyrs - 1;
+  for (int k = 0; k < g.windowCount; ++k) {
+    const int windowStart = g.first + k * g.step;
+    if (windowStart + g.window - 1 > last) continue;
+    const WindowCorrelation w =
+        rrbar(indices, correlations_, years, seriesCount, windowStart, g.window);
+    if (w.pairs >= kMinWindowPairs) addWindow(windowStart + g.window / 2, w);
+  }
+}
+
+// The same windows and pairs as the literal method, with each pair's
+// cross sum carried from window to window. Per series and window the sums
+// are taken afresh about a per-series constant, in 64 bits, so the
+// correlation differs from the 32-bit two-pass one only by the latter's
+// rounding; where that rounding could change its sign (|r| inside the
+// band of kSignBand) the 32-bit correlation is computed and used.
+void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const YearTable& years,
+                                           int seriesCount, const Geometry& g) {
+  const int windows = windowsInSpan(g.nyrs, g.window, g.step, g.windowCount);
+  const int last = g.first + g.nyrs - 1;
+  for (int s = 0; s < seriesCount; ++s) {
+    const int row0 = std::max(years[s].first, g.first) - g.first;
+    const int row1 = std::min(years[s].last, last) - g.first;
+    const std::span<const float> col = indices.column(s);
+    double sum = 0.0;
+    for (int r = row0; r <= row1; ++r) sum += static_cast<double>(col[r]);
+    centre_[s] = row1 >= row0 ? sum / static_cast<double>(row1 - row0 + 1) : 0.0;
+    const int startOffset = years[s].first - g.first;
+    firstWindow_[s] = startOffset <= 0 ? 0 : (startOffset + g.step - 1) / g.step;
+    const int lastStartOffset = years[s].last - g.window + 1 - g.first;
+    lastWindow_[s] = lastStartOffset < 0 ? -1 : std::min(windows - 1, lastStartOffset / g.step);
+  }
+  std::fill_n(windowSum_.begin(), windows, 0.0);
+  std::fill_n(windowSumSq_.begin(), windows, 0.0);
+  std::fill_n(windowCount_.begin(), windows, 0);
+
+  const long long pairTotal = static_cast<long long>(seriesCount) * (seriesCount - 1) / 2;
+  for (int k0 = 0; k0 < windows; k0 += kWindowBlock) {
+    const int k1 = std::min(windows, k0 + kWindowBlock);
+    std::atomic<int> nextSeries{0};
+    auto seriesTask = [&](int) {
+      for (int s = nextSeries++; s < seriesCount; s = nextSeries++) {
+        seriesStatistics(indices, s, k0, k1, g);
+      }
+    };
+    pool_.run(seriesTask);
+    std::atomic<int> nextChunk{0};
+    auto pairTask = [&](int) {
+      for (int c = nextChunk++; c < kPairChunks; c = nextChunk++) {
+        pairChunk(indices, seriesCount, c, pairTotal, k0, k1, g);
+      }
+    };
+    pool_.run(pairTask);
+    for (int c = 0; c < kPairChunks; ++c) {
+      const std::size_t base = static_cast<std::size_t>(c) * kWindowBlock;
+      for (int k = k0; k < k1; ++k) {
+        const std::size_t at = base + static_cast<std::size_t>(k - k0);
+        windowSum_[k] += chunkSum_[at];
+        windowSumSq_[k] += chunkSumSq_[at];
+        windowCount_[k] += chunkCount_[at];
+      }
+    }
+  }
+
+  for (int k = 0; k < windows; ++k) {
+    const WindowCorrelation w = summarize(windowSum_[k], windowSumSq_[k], windowCount_[k]);
+    if (w.pairs >= kMinWindowPairs) addWindow(g.first + k * g.step + g.window / 2, w);
+  }
+}
+
+void RunningRbarCalculator::seriesStatistics(const YearMatrix& indices, int series, int k0, int k1,
+                                             const Geometry& g) {
+  const int ka = std::max(k0, firstWindow_[series]);
+  const int kb = std::min(k1 - 1, lastWindow_[series]);
+  const std::span<const float> col = indices.column(series);
+  const double c = centre_[series];
+  const double n = static_cast<double>(g.window);
+  for (int k = ka; k <= kb; ++k) {
+    const std::span<const float> x = col.subspan(static_cast<std::size_t>(k * g.step),
+                                                 static_cast<std::size_t>(g.window));
+    double sum = 0.0;
+    double raw = 0.0;
+    double centred = 0.0;
+    for (float v : x) {
+      const double d = static_cast<double>(v) - c;
+      sum += d;
+      raw += static_cast<double>(v) * static_cast<double>(v);
+      centred += d * d;
+    }
+    const double mean = sum / n;
+    double sxx = 0.0;
+    for (float v : x) {
+      const double e = static_cast<double>(v) - c - mean;
+      sxx += e * e;
+    }
+    const std::size_t at =
+        static_cast<std::size_t>(series) * kWindowBlock + static_cast<std::size_t>(k - k0);
+    scaledSum_[at] = sum / std::sqrt(n);
+    if (sxx > 0.0) {
+      inverseSd_[at] = 1.0 / std::sqrt(sxx);
+      condition_[at] = std::sqrt((raw + centred) / sxx);
+    } else {
+      inverseSd_[at] = 0.0;
+      condition_[at] = std::numeric_limits<double>::infinity();
+    }
+  }
+}
+
+void RunningRbarCalculator::pairChunk(const YearMatrix& indices, int seriesCount, int chunk,
+                                      long long pairTotal, int k0, int k1, const Geometry& g) {
+  const std::size_t base = static_cast<std::size_t>(chunk) * kWindowBlock;
+  double* sum = chunkSum_.data() + base;
+  double* sumSq = chunkSumSq_.data() + base;
+  int* count = chunkCount_.data() + base;
+  std::fill_n(sum, k1 - k0, 0.0);
+  std::fill_n(sumSq, k1 - k0, 0.0);
+  std::fill_n(count, k1 - k0, 0);
+  const long long pBegin = pairTotal * chunk / kPairChunks;
+  const long long pEnd = pairTotal * (chunk + 1) / kPairChunks;
+  if (pBegin >= pEnd) return;
+
+  // Pair number p in the order i < j, row by row.
+  int i = 0;
+  long long rest = pBegin;
+  while (rest >= seriesCount - 1 - i) {
+    rest -= seriesCount - 1 - i;
+    ++i;
+  }
+  int j = i + 1 + static_cast<int>(rest);
+
+  const double band = kSignBand * static_cast<double>(g.window + 8) *
+                      static_cast<double>(std::numeric_limits<float>::epsilon());
+  const std::size_t n = static_cast<std::size_t>(g.window);
+  for (long long p = pBegin; p < pEnd; ++p) {
+    const int ka = std::max({k0, firstWindow_[i], firstWindow_[j]});
+    const int kb = std::min({k1 - 1, lastWindow_[i], lastWindow_[j]});
+    if (ka <= kb) {
+      const std::span<const float> x = indices.column(i);
+      const std::span<const float> y = indices.column(j);
+      const double cx = centre_[i];
+      const double cy = centre_[j];
+      auto product = [&](int row) {
+        return (static_cast<double>(x[row]) - cx) * (static_cast<double>(y[row]) - cy);
+      };
+      auto fresh = [&](int row0) {
+        double s = 0.0;
+        for (int t = 0; t < g.window; ++t) s += product(row0 + t);
+        return s;
+      };
+      double sxy = fresh(ka * g.step);
+      const std::size_t iBase = static_cast<std::size_t>(i) * kWindowBlock;
+      const std::size_t jBase = static_cast<std::size_t>(j) * kWindowBlock;
+      for (int k = ka; k <= kb; ++k) {
+        if (k > ka) {
+          if (g.step < g.window) {
+            const int old = (k - 1) * g.step;
+            // The change is formed first so the running sum takes one
+            // dependent addition per window.
+            double change = 0.0;
+            for (int t = 0; t < g.step; ++t) change += product(old + g.window + t) - product(old + t);
+            sxy += change;
+          } else {
+            sxy = fresh(k * g.step);
+          }
+        }
+        const std::size_t at = static_cast<std::size_t>(k - k0);
+        const double r = (sxy - scaledSum_[iBase + at] * scaledSum_[jBase + at]) *
+                         inverseSd_[iBase + at] * inverseSd_[jBase + at];
+        float rf;
+        if (std::fabs(r) > band * condition_[iBase + at] * condition_[jBase + at]) {
+          rf = static_cast<float>(r);
+        } else {
+          const std::size_t row0 = static_cast<std::size_t>(k * g.step);
+          rf = pearsonR(x.subspan(row0, n), y.subspan(row0, n));
+        }
+        if (rf > 0.0f) {
+          sum[at] += static_cast<double>(rf);
+          sumSq[at] += static_cast<double>(rf) * static_cast<double>(rf);
+          ++count[at];
+        }
+      }
+    }
+    if (++j == seriesCount) {
+      ++i;
+      j = i + 1;
+    }
+  }
+}
+
+// RBAR1 of every year: the window values at their centre years, carried
+// outward at both ends. Chosen where no value is given (report): rows
+// between two windows with a result are interpolated linearly between
+// them; with no window at all RBAR1 is 0 everywhere.
+void RunningRbarCalculator::fillRbar1(RunningRbar& stat, int first, int nyrs) const {
+  const std::span<float> rbar1 = stat.column(RunningRbar::kRbar1);
+  if (segments_ == 0) {
+    std::fill_n(rbar1.begin(), nyrs, 0.0f);
+    return;
+  }
+  const int firstRow = windows_[0].centre - first;
+  const int lastRow = windows_[static_cast<std::size_t>(segments_ - 1)].centre - first;
+  for (int p = 0; p < firstRow; ++p) rbar1[p] = windows_[0].rbar;
+  for (int p = lastRow; p < nyrs; ++p) rbar1[p] = windows_[static_cast<std::size_t>(segments_ - 1)].rbar;
+  for (int w = 0; w + 1 < segments_; ++w) {
+    const RbarWindow& a = windows_[static_cast<std::size_t>(w)];
+    const RbarWindow& b = windows_[static_cast<std::size_t>(w + 1)];
+    const int ra = a.centre - first;
+    const int rb = b.centre - first;
+    rbar1[ra] = a.rbar;
+    for (int p = ra + 1; p < rb; ++p) {
+      rbar1[p] = a.rbar + (b.rbar - a.rbar) * static_cast<float>(p - ra) / static_cast<float>(rb - ra);
+    }
+  }
+}
+
+std::string rbarFileRow(const RunningRbar& stat, int row, int year) {
+  const float depth = stat.column(RunningRbar::kDepth)[row];
+  const float rbar1 = stat.column(RunningRbar::kRbar1)[row];
+  const float rbar2 = stat.column(RunningRbar::kRbar2)[row];
+  return Line()
+      .i(year, 5)
+      .i(static_cast<int>(depth), 7)
+      .f(rbar1, 8, 3)
+      .f(expressedPopulationSignal(depth, rbar1), 8, 3)
+      .f(stat.column(RunningRbar::kNeff1)[row], 8, 3)
+      .f(rbar2, 8, 3)
+      .f(expressedPopulationSignal(depth, rbar2), 8, 3)
+      .f(stat.column(RunningRbar::kNeff2)[row], 8, 3)
+      .str();
+}
+
+void writeRbarFile(TextOutput& out, const RunningRbar& stat, int firstYear, int nyrs) {
+  out.writeLine(kRbarFileHeader);
+  for (int p = 0; p < nyrs; ++p) out.writeLine(rbarFileRow(stat, p, firstYear + p));
+}
+
+}  // namespace tolv

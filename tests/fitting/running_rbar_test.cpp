@@ -1,0 +1,418 @@
+#include "fitting/running_rbar.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/text_file.h"
+#include "fitting/index_set_fixture.h"
+
+namespace tolv {
+namespace {
+
+using testing::IndexSet;
+using testing::SeriesSpec;
+
+const BuildLimits kLimits{1500, 64};
+
+// One runbar call with its in/out arrays, the depth column filled from the
+// series' spans and the chronology from a simple per-year mean.
+struct RunbarCase {
+  explicit RunbarCase(const IndexSet& set)
+      : chron(set.limits.maxYears, kRbarChronologyColumns, 0.0f), stat(set.limits) {
+    for (int p = 0; p < set.nyrs(); ++p) {
+      stat.column(RunningRbar::kDepth)[p] = static_cast<float>(set.depth(p));
+      float sum = 0.0f;
+      int n = 0;
+      for (int c = 0; c < set.count; ++c) {
+        const float v = set.x(p, c);
+        if (v != kMissingValue) {
+          sum += v;
+          ++n;
+        }
+      }
+      chron(p, kRbarChronology) = n > 0 ? sum / static_cast<float>(n) : 1.0f;
+    }
+  }
+
+  RunbarResult run(RunningRbarCalculator& calc, const IndexSet& set, const RunbarOptions& options,
+                   const std::string& fileName = "") {
+    TextOutput file;
+    if (!fileName.empty()) file.open(fileName);
+    return calc.runbar(set.x, set.years, set.count, chron, stat, file, options);
+  }
+
+  YearMatrix chron;
+  RunningRbar stat;
+};
+
+std::string tempPath(const std::string& name) { return ::testing::TempDir() + name; }
+
+std::vector<std::string> readLines(const std::string& path) {
+  TextInput in;
+  EXPECT_TRUE(in.open(path)) << path;
+  std::vector<std::string> lines;
+  while (auto line = in.readLine()) lines.push_back(*line);
+  return lines;
+}
+
+TEST(Runbar, EvenWindowIsMadeOddWithTheOldWindowAsOverlapAndShownOnTheConsole) {
+  const IndexSet set(kLimits, testing::commonSignalSeries(8, 1701, 300, 1.0, 11));
+  RunningRbarCalculator calc(kLimits, 2);
+  RunbarCase rc(set);
+  ScriptedConsole console;
+  RunbarOptions options;
+  options.window = 50;
+  options.overlap = 49;
+  options.console = &console;
+  const RunbarResult result = rc.run(calc, set, options);
+  EXPECT_EQ(result.window, 51);
+  EXPECT_EQ(result.overlap, 50);
+  EXPECT_EQ(result.segments, 250);
+  // Texts from column 2, the numbers as 5-column integers from column 37.
+  EXPECT_EQ(console.output(), std::string("\n") +
+                                  " Running RBAR window length: " + std::string(7, ' ') + "   51\n" +
+                                  " Running RBAR window overlap: " + std::string(6, ' ') + "   50\n" +
+                                  " Running RBAR segments calculated: " + std::string(1, ' ') + "  250\n");
+
+  // An odd window is kept as it came; a quiet call writes nothing.
+  console.clearOutput();
+  options.window = 25;
+  options.overlap = 24;
+  options.console = nullptr;
+  const RunbarResult odd = rc.run(calc, set, options);
+  EXPECT_EQ(odd.window, 25);
+  EXPECT_EQ(odd.overlap, 24);
+  EXPECT_EQ(console.output(), "");
+}
+
+// 300 years, every window with a result: centres at rows 25..274, the
+// ends carried outward; the same with the window moving 10 years at a
+// time (centres every 10 years, rows between them interpolated).
+TEST(Runbar, WindowCountCentresAndCarriedEnds) {
+  const IndexSet set(kLimits, testing::commonSignalSeries(10, 1601, 300, 1.0, 3));
+  RunningRbarCalculator calc(kLimits, 3);
+  for (RunbarMethod method : {RunbarMethod::kSliding, RunbarMethod::kLiteral}) {
+    RunbarCase rc(set);
+    RunbarOptions options;
+    options.window = 51;
+    options.overlap = 50;
+    options.method = method;
+    const RunbarResult result = rc.run(calc, set, options);
+    ASSERT_EQ(result.segments, 250);
+    const auto windows = calc.windows();
+    EXPECT_EQ(windows.front().centre, 1601 + 25);
+    EXPECT_EQ(windows.back().centre, 1601 + 274);
+    const auto rbar1 = rc.stat.column(RunningRbar::kRbar1);
+    for (int p = 0; p < 250; ++p) {
+      EXPECT_EQ(rbar1[p + 25], windows[static_cast<std::size_t>(p)].rbar) << "row " << p + 25;
+      EXPECT_EQ(windows[static_cast<std::size_t>(p)].pairs, 45);
+    }
+    for (int p = 0; p < 25; ++p) EXPECT_EQ(rbar1[p], rbar1[25]) << "row " << p;
+    for (int p = 275; p < 300; ++p) EXPECT_EQ(rbar1[p], rbar1[274]) << "row " << p;
+
+    RunbarCase coarse(set);
+    options.overlap = 41;  // windows start every 10 years
+    const RunbarResult stepped = coarse.run(calc, set, options);
+    // W = (299 + 10) / 10 = 30 windows, of which 25 end inside the span.
+    ASSERT_EQ(stepped.segments, 25);
+    const auto w10 = calc.windows();
+    EXPECT_EQ(w10[1].centre - w10[0].centre, 10);
+    const auto r10 = coarse.stat.column(RunningRbar::kRbar1);
+    const int a = w10[0].centre - 1601;
+    EXPECT_EQ(r10[a], w10[0].rbar);
+    EXPECT_EQ(r10[a + 10], w10[1].rbar);
+    EXPECT_FLOAT_EQ(r10[a + 5], w10[0].rbar + (w10[1].rbar - w10[0].rbar) * 0.5f);
+  }
+}
+
+TEST(Runbar, WindowsWithFewerThanThreePositivePairsHaveNoResult) {
+  // Two series: at most one pair per window.
+  const IndexSet two(kLimits, testing::commonSignalSeries(2, 1801, 120, 3.0, 5));
+  // Three series: a and c follow the signal, b runs against it, so only
+  // the pair (a, c) is positive.
+  auto three = testing::commonSignalSeries(3, 1801, 120, 3.0, 7);
+  for (float& v : three[1].values) v = 2.0f - v;
+  const IndexSet opposed(kLimits, three);
+  RunningRbarCalculator calc(kLimits, 2);
+  for (const IndexSet* set : {&two, &opposed}) {
+    for (RunbarMethod method : {RunbarMethod::kSliding, RunbarMethod::kLiteral}) {
+      RunbarCase rc(*set);
+      RunbarOptions options;
+      options.method = method;
+      EXPECT_EQ(rc.run(calc, *set, options).segments, 0);
+      // Chosen for this case: RBAR 0 (no common signal measured), the
+      // effective number equal to the depth, the chronology unadjusted.
+      for (int p = 0; p < set->nyrs(); ++p) {
+        EXPECT_EQ(rc.stat.column(RunningRbar::kRbar1)[p], 0.0f);
+        EXPECT_EQ(rc.stat.column(RunningRbar::kRbar2)[p], 0.0f);
+        EXPECT_EQ(rc.stat.column(RunningRbar::kNeff1)[p], rc.stat.column(RunningRbar::kDepth)[p]);
+        EXPECT_EQ(rc.chron(p, kRbar1Chronology), rc.chron(p, kRbarChronology));
+        EXPECT_EQ(rc.chron(p, kRbar2Chronology), rc.chron(p, kRbarChronology));
+      }
+    }
+  }
+  // The opposed pair really is negative: with a fourth series following
+  // the signal the window has three positive pairs and a result.
+  three.push_back(testing::commonSignalSeries(1, 1801, 120, 3.0, 7)[0]);
+  const IndexSet four(kLimits, three);
+  RunbarCase rc(four);
+  EXPECT_EQ(rc.run(calc, four, RunbarOptions{}).segments, 70);
+  EXPECT_EQ(calc.windows()[0].pairs, 3);
+}
+
+TEST(Runbar, Rbar2IsTheMeanOfRbar1OverRunsOfEqualWholeDepth) {
+  const IndexSet set(kLimits, testing::commonSignalSeries(6, 1501, 200, 1.0, 9));
+  RunningRbarCalculator calc(kLimits, 1);
+  RunbarCase rc(set);
+  // Depths as a caller may set them; 4.7 and 4.2 truncate to 4.
+  auto depth = rc.stat.column(RunningRbar::kDepth);
+  for (int p = 0; p < 200; ++p) depth[p] = p < 50 ? 5.0f : (p < 120 ? 4.0f : 6.0f);
+  depth[60] = 4.7f;
+  depth[61] = 4.2f;
+  RunbarOptions options;
+  options.window = 31;
+  options.overlap = 30;
+  rc.run(calc, set, options);
+  const auto rbar1 = rc.stat.column(RunningRbar::kRbar1);
+  const auto rbar2 = rc.stat.column(RunningRbar::kRbar2);
+  struct Run {
+    int begin, end;
+  } runs[] = {{0, 50}, {50, 120}, {120, 200}};
+  for (const Run& run : runs) {
+    float sum = 0.0f;
+    for (int p = run.begin; p < run.end; ++p) sum += rbar1[p];
+    const float mean = sum / static_cast<float>(run.end - run.begin);
+    for (int p = run.begin; p < run.end; ++p) EXPECT_EQ(rbar2[p], mean) << "row " << p;
+  }
+  EXPECT_NE(rbar2[0], rbar2[50]);
+}
+
+// The effective number and the adjusted chronology: identical series have
+// RBAR 1 (up to the rounding of a 32-bit correlation), so NEFF is 1 and
+// the chronology keeps its variance.
+TEST(Runbar, PerfectAgreementKeepsTheChronologyAndGivesOneEffectiveSeries) {
+  auto series = testing::commonSignalSeries(1, 1401, 150, 1.0, 13);
+  series.resize(5, series[0]);
+  const IndexSet set(kLimits, series);
+  RunningRbarCalculator calc(kLimits, 2);
+  RunbarCase rc(set);
+  rc.run(calc, set, RunbarOptions{});
+  // r of identical 51-value windows is 1 within a few 32-bit roundings.
+  constexpr float kUnitTolerance = 4e-6f;
+  for (int p = 0; p < 150; ++p) {
+    EXPECT_NEAR(rc.stat.column(RunningRbar::kRbar1)[p], 1.0f, kUnitTolerance);
+    EXPECT_NEAR(rc.stat.column(RunningRbar::kNeff1)[p], 1.0f, 5 * kUnitTolerance);
+    EXPECT_NEAR(rc.chron(p, kRbar1Chronology), rc.chron(p, kRbarChronology), 5 * kUnitTolerance);
+  }
+}
+
+TEST(RbarFile, RowsHaveTheirColumnsAndEpsUsesTheSampleDepth) {
+  RunningRbar stat(BuildLimits{10, 2});
+  struct Row {
+    float depth, rbar1, rbar2;
+    const char* line;
+  } rows[] = {
+      // EPS1 = 10·0.4 / (1 − 0.4 + 4) = 0.870; NEFF1 = 10 / 4.6.
+      {10.0f, 0.4f, 0.25f, " 1901     10   0.400   0.870   2.174   0.250   0.769   3.077"},
+      {10.9f, 0.4f, 0.25f, " 1902     10   0.400   0.879   2.198   0.250   0.784   3.137"},
+      {1.0f, 0.3f, 0.3f, " 1903      1   0.300   0.300   1.000   0.300   0.300   1.000"},
+      {123.0f, 0.0f, 1.0f, " 1904    123   0.000   0.000 123.000   1.000   1.000   1.000"},
+  };
+  for (int p = 0; p < 4; ++p) {
+    const Row& r = rows[p];
+    stat.column(RunningRbar::kDepth)[p] = r.depth;
+    stat.column(RunningRbar::kRbar1)[p] = r.rbar1;
+    stat.column(RunningRbar::kRbar2)[p] = r.rbar2;
+    stat.column(RunningRbar::kNeff1)[p] = r.depth / ((r.depth - 1.0f) * r.rbar1 + 1.0f);
+    stat.column(RunningRbar::kNeff2)[p] = r.depth / ((r.depth - 1.0f) * r.rbar2 + 1.0f);
+  }
+  const std::string path = tempPath("rbar_rows.txt");
+  {
+    TextOutput out;
+    ASSERT_TRUE(out.open(path));
+    writeRbarFile(out, stat, 1901, 4);
+  }
+  const auto lines = readLines(path);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], " YEAR     NC   RBAR1    EPS1   NEFF1   RBAR2    EPS2   NEFF2");
+  EXPECT_EQ(lines[0].size(), 60u);
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(p) + 1], rows[p].line) << "row " << p;
+  }
+  std::remove(path.c_str());
+}
+
+// The file that runbar writes: the header and one row per year of the
+// span, whatever the console setting, with the table's values.
+TEST(RbarFile, RunbarWritesTheHeaderAndEveryYear) {
+  auto series = testing::commonSignalSeries(7, 1751, 90, 1.0, 17);
+  series[6].first = 1771;  // a later series: depth 6, then 7
+  series[6].values.resize(70);
+  const IndexSet set(kLimits, series);
+  RunningRbarCalculator calc(kLimits, 2);
+  RunbarCase rc(set);
+  RunbarOptions options;
+  options.window = 25;
+  options.overlap = 24;
+  const std::string path = tempPath("rbar_run.txt");
+  rc.run(calc, set, options, path);
+  const auto lines = readLines(path);
+  ASSERT_EQ(lines.size(), 91u);
+  EXPECT_EQ(lines[0], kRbarFileHeader);
+  for (int p = 0; p < 90; ++p) {
+    const std::string& line = lines[static_cast<std::size_t>(p) + 1];
+    ASSERT_EQ(line.size(), 60u);
+    EXPECT_EQ(line, rbarFileRow(rc.stat, p, 1751 + p));
+    EXPECT_EQ(std::stoi(line.substr(0, 5)), 1751 + p);
+    EXPECT_EQ(std::stoi(line.substr(5, 7)), p < 20 ? 6 : 7);
+    const float rbar1 = rc.stat.column(RunningRbar::kRbar1)[p];
+    EXPECT_NEAR(std::stof(line.substr(12, 8)), rbar1, 0.0005f);
+    EXPECT_NEAR(std::stof(line.substr(20, 8)),
+                expressedPopulationSignal(rc.stat.column(RunningRbar::kDepth)[p], rbar1), 0.0005f);
+  }
+  std::remove(path.c_str());
+}
+
+// ---- The sliding method against the literal one ---------------------
+
+// Tolerances for the comparison. Both methods keep the same pairs (the
+// sign of each correlation is decided by the 32-bit correlation wherever
+// it is in doubt), so the pair counts agree exactly. The values differ by
+// the rounding of the literal 32-bit two-pass correlations: each is off
+// by about sqrt(n)·eps32 ≈ 1e-6 at most in practice for an n ≈ 51-year
+// window (the strict bound 2(n + 5)·eps32 is 1.3e-5), and RBAR, their
+// mean over the pairs, by less; the real files give at most 3e-7. 2e-6
+// is some 30 ulps of an RBAR near 0.5, while a wrong row or pair moves
+// RBAR by 1e-3 or more. NEFF and EPS follow RBAR with a gain of about d
+// (the depth) at most, so they are compared relatively with 1e-5.
+constexpr float kRbarTolerance = 2e-6f;
+constexpr float kDerivedRelativeTolerance = 1e-5f;
+
+void expectSameRunbar(const IndexSet& set, int window, int overlap, const std::string& label) {
+  RunningRbarCalculator literal(set.limits, 1);
+  RunningRbarCalculator sliding(set.limits, 8);
+  RunbarCase a(set);
+  RunbarCase b(set);
+  RunbarOptions options;
+  options.window = window;
+  options.overlap = overlap;
+  options.method = RunbarMethod::kLiteral;
+  const RunbarResult ra = a.run(literal, set, options);
+  options.method = RunbarMethod::kSliding;
+  const RunbarResult rb = b.run(sliding, set, options);
+  ASSERT_EQ(ra.segments, rb.segments) << label;
+  float worst = 0.0f;
+  for (int w = 0; w < ra.segments; ++w) {
+    const RbarWindow& x = literal.windows()[static_cast<std::size_t>(w)];
+    const RbarWindow& y = sliding.windows()[static_cast<std::size_t>(w)];
+    ASSERT_EQ(x.centre, y.centre) << label;
+    ASSERT_EQ(x.pairs, y.pairs) << label << " window centred " << x.centre;
+    EXPECT_NEAR(x.rbar, y.rbar, kRbarTolerance) << label << " window centred " << x.centre;
+    // sd = sqrt((Σr² − np·rbar²)/(np − 1)) takes the 32-bit rbar: a change
+    // of δ in rbar moves sd by about rbar·δ/sd.
+    EXPECT_NEAR(x.sd, y.sd, kRbarTolerance * (1.0f + x.rbar / x.sd)) << label;
+    worst = std::max(worst, std::fabs(x.rbar - y.rbar));
+  }
+  for (int p = 0; p < set.nyrs(); ++p) {
+    for (int c : {RunningRbar::kRbar1, RunningRbar::kRbar2}) {
+      EXPECT_NEAR(a.stat.column(c)[p], b.stat.column(c)[p], kRbarTolerance) << label << " row " << p;
+    }
+    for (int c : {RunningRbar::kNeff1, RunningRbar::kNeff2}) {
+      const float u = a.stat.column(c)[p];
+      EXPECT_NEAR(u, b.stat.column(c)[p], kDerivedRelativeTolerance * std::fabs(u)) << label << " row " << p;
+    }
+    const float depth = a.stat.column(RunningRbar::kDepth)[p];
+    const float epsA = expressedPopulationSignal(depth, a.stat.column(RunningRbar::kRbar1)[p]);
+    const float epsB = expressedPopulationSignal(depth, b.stat.column(RunningRbar::kRbar1)[p]);
+    EXPECT_NEAR(epsA, epsB, kDerivedRelativeTolerance * std::fabs(epsA)) << label << " row " << p;
+    for (int c : {kRbar1Chronology, kRbar2Chronology}) {
+      const float u = a.chron(p, c);
+      EXPECT_NEAR(u, b.chron(p, c), kDerivedRelativeTolerance * std::max(1.0f, std::fabs(u)))
+          << label << " row " << p;
+    }
+  }
+  ::testing::Test::RecordProperty(label + "_worst_rbar_difference", std::to_string(worst));
+}
+
+struct RealCase {
+  const char* file;
+  int window, overlap;
+} const kRealCases[] = {
+    {"ca533.rwl", 51, 50}, {"gp.rwl", 51, 50}, {"co021.rwl", 51, 50},
+    {"nm046.rwl", 25, 24}, {"gp.rwl", 31, 20}, {"ca533.rwl", 100, 99},
+};
+
+TEST(RunbarSliding, AgreesWithTheLiteralComputationOnRealData) {
+  for (const RealCase& c : kRealCases) {
+    const auto widths = testing::readTucsonWidths(std::string(TOLV_SHARED_DATA_DIR) + "/" + c.file);
+    ASSERT_FALSE(widths.empty()) << c.file;
+    const IndexSet set(kLimits, testing::runningMeanRatios(widths, 15));
+    expectSameRunbar(set, c.window, c.overlap, std::string(c.file) + "_" + std::to_string(c.window));
+    // Raw widths with their growth trends: high, strongly conditioned r.
+    const IndexSet raw(kLimits, widths);
+    expectSameRunbar(raw, c.window, c.overlap, std::string(c.file) + "_raw");
+  }
+}
+
+// Input built to hit the sign decision: correlations of exactly or nearly
+// zero, constant stretches (no variance: the literal correlation is not a
+// number or the rounding of a constant), a large offset that makes the
+// 32-bit sums lose digits, and series of different spans.
+TEST(RunbarSliding, AgreesWithTheLiteralComputationWhereSignsAreInDoubt) {
+  constexpr int kYears = 240;
+  std::vector<SeriesSpec> series;
+  testing::TestRandom rnd(21);
+  for (int s = 0; s < 24; ++s) {
+    SeriesSpec sp;
+    sp.first = 1001 + (s % 5) * 7;
+    const int length = kYears - (s % 5) * 7 - (s % 3) * 11;
+    for (int t = 0; t < length; ++t) {
+      const double phase = 6.283185307179586 * (sp.first - 1001 + t) / 17.0;
+      double v;
+      switch (s % 6) {
+        case 0: v = 1.0 + 0.3 * std::sin(phase); break;
+        case 1: v = 1.0 + 0.3 * std::cos(phase); break;  // orthogonal to case 0
+        case 2: v = 1.0 + 0.3 * std::sin(phase) + 1e-4 * rnd.normal(); break;
+        case 3: v = (t / 30) % 2 == 0 ? 1.25 : 1.0 + 0.2 * rnd.normal(); break;  // flat stretches
+        case 4: v = 5000.0 + 0.01 * std::sin(phase) + 0.01 * rnd.normal(); break;  // offset
+        default: v = 1.0 + 0.2 * rnd.normal(); break;
+      }
+      sp.values.push_back(static_cast<float>(v));
+    }
+    series.push_back(sp);
+  }
+  const IndexSet set(kLimits, series);
+  expectSameRunbar(set, 51, 50, "doubt_51");
+  expectSameRunbar(set, 17, 16, "doubt_17");
+  expectSameRunbar(set, 34, 30, "doubt_even");
+}
+
+// The pairs are split into a fixed set of chunks, so the result does not
+// depend on how many threads share them.
+TEST(RunbarSliding, ResultDoesNotDependOnTheThreadCount) {
+  const IndexSet set(kLimits, testing::commonSignalSeries(40, 1201, 400, 0.7, 23));
+  std::vector<float> reference;
+  for (int threads : {1, 3, 8}) {
+    RunningRbarCalculator calc(kLimits, threads);
+    RunbarCase rc(set);
+    rc.run(calc, set, RunbarOptions{});
+    std::vector<float> got;
+    for (int c = RunningRbar::kRbar1; c < RunningRbar::kColumns; ++c) {
+      for (int p = 0; p < set.nyrs(); ++p) got.push_back(rc.stat.column(c)[p]);
+    }
+    if (reference.empty()) {
+      reference = got;
+    } else {
+      EXPECT_EQ(got, reference) << threads << " threads";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolv
