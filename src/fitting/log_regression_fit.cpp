@@ -1,5 +1,6 @@
 #include "fitting/log_regression_fit.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -27,7 +28,8 @@ double det3(double a00, double a01, double a02, double a10, double a11, double a
 HugershoffFit hughdi(std::span<const float> t, std::span<const float> y, int n, float miss,
                      std::span<float> fitted) {
   const std::size_t nfull = fitted.size();
-  assert(t.size() >= nfull && y.size() >= nfull && n >= 0 && static_cast<std::size_t>(n) <= nfull);
+  assert(n >= 0 && t.size() >= std::max(nfull, static_cast<std::size_t>(n)) &&
+         y.size() >= std::max(nfull, static_cast<std::size_t>(n)));
 
   // Normal equations of ln y = alpha + beta ln t + g t.
   double s1 = 0.0, sl = 0.0, st = 0.0, sll = 0.0, stl = 0.0, stt = 0.0;

@@ -25,7 +25,7 @@ struct HugershoffFit {
 // curve is written at t[0..fitted.size()-1] and then rescaled so that its
 // sum equals the sum of y over the same ages where y != miss (values of 0
 // or below count there, though not in the regression). t and y must hold
-// at least fitted.size() values, and n must not exceed that.
+// at least fitted.size() and n values.
 HugershoffFit hughdi(std::span<const float> t, std::span<const float> y, int n, float miss,
                      std::span<float> fitted);
 
