@@ -9,41 +9,10 @@
 #include "common/console.h"
 #include "common/fixed_format.h"
 #include "common/text_file.h"
+#include "fitting/moments.h"
 
 namespace tolv {
 namespace {
-
-// 32-bit Pearson correlation of two equally long vectors, two-pass about
-// the means. Private until the shared moments routines are in place.
-float pearsonR(std::span<const float> x, std::span<const float> y) {
-  const float n = static_cast<float>(x.size());
-  float sx = 0.0f;
-  float sy = 0.0f;
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    sx += x[k];
-    sy += y[k];
-  }
-  const float ax = sx / n;
-  const float ay = sy / n;
-  float sxx = 0.0f;
-  float syy = 0.0f;
-  float sxy = 0.0f;
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    const float xt = x[k] - ax;
-    const float yt = y[k] - ay;
-    sxx += xt * xt;
-    syy += yt * yt;
-    sxy += xt * yt;
-  }
-  return sxy / std::sqrt(sxx * syy);
-}
-
-// 32-bit mean of a vector (the mean part of mnsd).
-float meanOf(std::span<const float> x) {
-  float sum = 0.0f;
-  for (float v : x) sum += v;
-  return sum / static_cast<float>(x.size());
-}
 
 // Windows per block of the sliding method: the per-series statistics of
 // a block are kept for every series, and each pair restarts its running
@@ -99,7 +68,8 @@ WindowCorrelation rrbar(const YearMatrix& indices, std::span<float> correlations
       const int common0 = std::max(years[i].first, years[j].first);
       const int common1 = std::min(years[i].last, years[j].last);
       if (common0 > windowStart || common1 < windowEnd) continue;
-      const float r = pearsonR(indices.column(i).subspan(row0, n), indices.column(j).subspan(row0, n));
+      const float r =
+          pearsn(indices.column(i).subspan(row0, n), indices.column(j).subspan(row0, n)).r;
       if (!(r > 0.0f)) continue;  // negative, zero or not a number
       correlations[static_cast<std::size_t>(kept++)] = r;
     }
@@ -199,7 +169,7 @@ RunbarResult RunningRbarCalculator::runbar(const YearMatrix& indices, const Year
   const std::span<float> crn = chronology.column(kRbarChronology);
   const std::span<float> crn1 = chronology.column(kRbar1Chronology);
   const std::span<float> crn2 = chronology.column(kRbar2Chronology);
-  const float m = meanOf(crn.first(static_cast<std::size_t>(g.nyrs)));
+  const float m = mnsd(crn.first(static_cast<std::size_t>(g.nyrs))).mean;
   for (int p = 0; p < g.nyrs; ++p) {
     const float d = depth[p];
     neff1[p] = d / ((d - 1.0f) * rbar1[p] + 1.0f);
@@ -407,7 +377,7 @@ void RunningRbarCalculator::pairChunk(const YearMatrix& indices, int seriesCount
           rf = static_cast<float>(r);
         } else {
           const std::size_t row0 = static_cast<std::size_t>(k * g.step);
-          rf = pearsonR(x.subspan(row0, n), y.subspan(row0, n));
+          rf = pearsn(x.subspan(row0, n), y.subspan(row0, n)).r;
         }
         if (rf > 0.0f) {
           sum[at] += static_cast<double>(rf);
