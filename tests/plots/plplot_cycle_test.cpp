@@ -1,0 +1,214 @@
+// The plot cycle on the real PLplot library: PostScript files rendered
+// with Ghostscript, and window pages on a private Xvfb server.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plots/line_screen.h"
+#include "plots/plot_cycle.h"
+#include "plots/plplot_plotter.h"
+#include "plots/window_test_plotter.h"
+#include "support/x_display_session.h"
+
+namespace tolv {
+namespace {
+
+using testing::indexScreen;
+using testing::LineScreen;
+using testing::PageDismisser;
+using testing::ScopedDisplay;
+using testing::XvfbSession;
+
+struct BoundingBox {
+  int llx = 0, lly = 0, urx = 0, ury = 0;
+  int width() const { return urx - llx; }
+  int height() const { return ury - lly; }
+};
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::optional<BoundingBox> epsBoundingBox(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  if (line != "%!PS-Adobe-2.0 EPSF-2.0") return std::nullopt;
+  while (std::getline(in, line)) {
+    if (line.starts_with("%%BoundingBox:")) {
+      BoundingBox box;
+      std::istringstream(line.substr(14)) >> box.llx >> box.lly >> box.urx >> box.ury;
+      return box;
+    }
+  }
+  return std::nullopt;
+}
+
+// The EPS without its creation time, for comparing two saves.
+std::string epsBody(const std::filesystem::path& file) {
+  std::istringstream in(fileText(file));
+  std::string body;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("%%CreationDate")) body += line + "\n";
+  }
+  return body;
+}
+
+// Pixels of the rendered page that are pure PLplot red (colour 1).
+int redPixels(const std::filesystem::path& ppm) {
+  std::ifstream in(ppm, std::ios::binary);
+  // Header "P6 w h maxval", with Ghostscript's "#" comment lines.
+  auto next = [&in]() {
+    std::string word;
+    while (in >> word && word.starts_with("#")) in.ignore(1 << 16, '\n');
+    return word;
+  };
+  const std::string magic = next();
+  const int width = std::stoi(next());
+  const int height = std::stoi(next());
+  const int maxval = std::stoi(next());
+  in.get();
+  if (magic != "P6" || maxval != 255) return -1;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  int red = 0;
+  for (std::size_t k = 0; k + 2 < rgb.size(); k += 3) red += rgb[k] > 200 && rgb[k + 1] < 60 && rgb[k + 2] < 60;
+  return red;
+}
+
+int ghostscript(const std::string& device, const std::filesystem::path& eps, const std::filesystem::path& out) {
+  return testing::runCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=" + device +
+                                 " '-sOutputFile=" + out.string() + "' '" + eps.string() + "'",
+                             60)
+      .status;
+}
+
+std::vector<std::string> scriptedAnswers(const std::filesystem::path& file) {
+  // y maximum to 3, line colour green, replot, black background, replot, save, leave.
+  return {"16", "3", "4", "3", "0", "1", "0", "0", "s", file.string(), ""};
+}
+
+// With DISPLAY unset (as in CI) the window drawing is skipped with the
+// notice, and the save still writes an EPS of the program's geometry:
+// 600 by 800 points for the batch program, 600 by 1000 for the single-file
+// one (PLplot draws the page rotated into that box; the bounding box is
+// the drawn part of it).
+TEST(PlplotSave, SavedPlotIsAnEpsOfTheProgramsGeometryAndRendersWithGhostscript) {
+  if (!testing::programOnPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+  struct Case {
+    const ProgramProfile& profile;
+    int width, height;
+  };
+  testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
+  for (const Case& c : {Case{batchProfile(), 600, 800}, Case{singleProfile(), 600, 1000}}) {
+    const std::filesystem::path eps = std::string(c.profile.programName) + " plot.ps";
+    std::filesystem::remove(eps);
+    ScopedDisplay noDisplay(nullptr);
+    PlplotPlotter plotter;
+    ScriptedConsole console({"s", eps.string(), ""});
+    PlotSession session{plotter, console, c.profile};
+    LineScreen screen = indexScreen();
+    runPlotCycle(screen, session);
+    EXPECT_EQ(console.errors(),
+              " No X display could be opened: plot window skipped (save it with s as PostScript).\n");
+
+    const std::optional<BoundingBox> box = epsBoundingBox(eps);
+    ASSERT_TRUE(box.has_value()) << eps;
+    EXPECT_GE(box->llx, 0);
+    EXPECT_GE(box->lly, 0);
+    EXPECT_LE(box->urx, c.width);
+    EXPECT_LE(box->ury, c.height);
+    // The drawn part fills nearly the whole height of the page: PLplot's
+    // default page (720 high) or the other program's would not fit.
+    EXPECT_GT(box->height(), c.height * 9 / 10);
+    EXPECT_GT(box->width(), c.width * 8 / 10);
+
+    const std::filesystem::path png = eps.string() + ".png";
+    ASSERT_EQ(ghostscript("png16m", eps, png), 0);
+    const testing::ImageSize size = testing::pngSize(png);
+    EXPECT_NEAR(size.width, box->width(), 1);
+    EXPECT_NEAR(size.height, box->height(), 1);
+    const std::filesystem::path ppm = eps.string() + ".ppm";
+    ASSERT_EQ(ghostscript("ppmraw", eps, ppm), 0);
+    EXPECT_GT(redPixels(ppm), 100);  // the series line in colour 1
+  }
+}
+
+class XWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      if (!testing::programOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    server_ = std::make_unique<XvfbSession>();
+    display_ = std::make_unique<ScopedDisplay>(server_->display().c_str());
+  }
+
+  std::unique_ptr<XvfbSession> server_;
+  std::unique_ptr<ScopedDisplay> display_;
+};
+
+TEST_F(XWindowTest, PageIsDrawnInA1000By600WindowAndReturnDismissesIt) {
+  testing::WindowTestPlotter plotter;
+  ScriptedConsole console({""});
+  PlotSession session{plotter, console, batchProfile()};
+  LineScreen screen = indexScreen(2);
+  {
+    PageDismisser dismisser(*server_, testing::testOutputDir(), plotter.waitingPage);
+    runPlotCycle(screen, session);
+    dismisser.finish();
+    EXPECT_EQ(dismisser.pages(), 1);
+    ASSERT_EQ(dismisser.geometries().size(), 1u);
+    EXPECT_EQ(dismisser.geometries()[0], "1000x600");
+    const testing::ImageSize shot = testing::pngSize(dismisser.shots().at(0));
+    EXPECT_EQ(shot.width, 1280);
+    EXPECT_EQ(shot.height, 1024);
+  }
+  EXPECT_EQ(console.errors(), "");
+  EXPECT_NE(console.output().find("enter option number"), std::string::npos);
+}
+
+// A scripted answer file gives the same dialogue and the same saved file
+// with a display (two window pages) and without one (none).
+TEST_F(XWindowTest, ScriptedAnswersRunTheSameWithAndWithoutADisplay) {
+  const std::filesystem::path dir = testing::testOutputDir();
+  testing::ScopedCurrentDir inOutputDir(dir);
+  const std::filesystem::path withEps = "with_display.ps";
+  const std::filesystem::path withoutEps = "without_display.ps";
+
+  testing::WindowTestPlotter plotter;
+  ScriptedConsole withConsole(scriptedAnswers(withEps));
+  PlotSession withSession{plotter, withConsole, singleProfile()};
+  LineScreen withScreen = indexScreen();
+  {
+    PageDismisser dismisser(*server_, dir, plotter.waitingPage);
+    runPlotCycle(withScreen, withSession);
+    dismisser.finish();
+    EXPECT_EQ(dismisser.pages(), 3);  // the first drawing and two replots
+  }
+
+  ScopedDisplay noDisplay(nullptr);
+  PlplotPlotter realPlotter;
+  ScriptedConsole withoutConsole(scriptedAnswers(withoutEps));
+  PlotSession withoutSession{realPlotter, withoutConsole, singleProfile()};
+  LineScreen withoutScreen = indexScreen();
+  runPlotCycle(withoutScreen, withoutSession);
+
+  EXPECT_EQ(withoutConsole.output(), withConsole.output());
+  EXPECT_EQ(withConsole.errors(), "");
+  EXPECT_NE(withoutConsole.errors(), "");
+  ASSERT_TRUE(epsBoundingBox(withEps).has_value());
+  EXPECT_EQ(epsBody(withoutEps), epsBody(withEps));
+}
+
+}  // namespace
+}  // namespace tolv
