@@ -1,6 +1,7 @@
 #include "common/text_file.h"
 
 #include <filesystem>
+#include <algorithm>
 
 #include "common/fixed_format.h"
 
@@ -30,6 +31,16 @@ std::optional<std::string> TextInput::readLine() {
   }
   ++lineNumber_;
   return normalizeLine(line);
+}
+
+bool TextInput::readLine(std::string& line) {
+  if (!in_.is_open()) return false;
+  if (!std::getline(in_, line) && line.empty()) return false;
+  ++lineNumber_;
+  // In place for the common cases (LF or CRLF ends, no TABs).
+  line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+  if (line.find('\t') != std::string::npos) line = normalizeLine(line);
+  return true;
 }
 
 void TextInput::rewind() {

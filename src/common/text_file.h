@@ -17,6 +17,9 @@ class TextInput {
   bool isOpen() const { return in_.is_open(); }
   // The next line, or nullopt at the end of the file.
   std::optional<std::string> readLine();
+  // The same into a caller's buffer (reused, so bulk readers allocate
+  // nothing per line); false at the end of the file.
+  bool readLine(std::string& line);
   // Starts again from the first line.
   void rewind();
   const std::string& path() const { return path_; }

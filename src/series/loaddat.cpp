@@ -1,8 +1,79 @@
 #include "series/loaddat.h"
 
-namespace tolv {
+#include <cassert>
+#include <cctype>
 
-class TucsonReader {};
+#include <fmt/format.h>
+
+#include "common/fixed_format.h"
+#include "common/text_helpers.h"
+
+namespace tolv {
+namespace {
+
+constexpr int kMenuColumn = 19;
+constexpr int kArrowColumn = 50;
+constexpr std::string_view kBatchPrompt = "Enter a value [0-4], <RET> for [1], or [Q]uit";
+constexpr std::string_view kSinglePrompt = "Enter a value between [0-4] or [Q]uit";
+constexpr std::string_view kContinuePause = "             Hit RETURN to Continue";
+
+enum Choice { kHelp = 0, kRingWidths = 1, kChronologies = 2, kSingleColumn = 3, kMultipleColumns = 4 };
+
+// The text put into a missing ITRDB title line, at columns 1 and 59.
+constexpr std::array<std::string_view, 3> kMissingTitle = {
+    "1st itrdb line missing", "2nd itrdb line missing", "3rd itrdb line missing"};
+constexpr int kMissingTitleSecondColumn = 59;
+
+void showMenu(Console& console, LoadMenu menu) {
+  const bool batch = menu == LoadMenu::kBatch;
+  const auto item = [&](std::string_view text) { writeLine(console, Line().at(kMenuColumn).text(text).str()); };
+  writeLine(console, "");
+  item("__ Input Data Format Menu __");
+  item("_____________________________");
+  writeLine(console, "");
+  item(batch ? "Raw ring-widths (Decade) <[1]>" : "Raw ring-widths (Decade)  [1]");
+  item("Chronologies (Index)      [2]");
+  item("Single Column             [3]");
+  item("Multiple Columns          [4]");
+  item("Enter zer0 for HELP       [0]");
+  if (batch) {
+    item(std::string(29, ' '));
+    item("Hit <RET> for optn 1 VEZI RWL");
+  }
+  item("_____________________________");
+  writeLine(console, "");
+  writePrompt(console, batch ? kBatchPrompt : kSinglePrompt, kArrowColumn);
+}
+
+// A free-form integer answer: empty lines are passed over. nullopt when
+// the answer is not an integer (a lone "," or "/" included).
+std::optional<int> readFreeIntAnswer(Console& console, std::optional<std::string>& lastLine) {
+  while (true) {
+    lastLine = console.readLine();
+    if (!lastLine) return std::nullopt;
+    int value = 0;
+    switch (readFreeInt(normalizeLine(*lastLine), value)) {
+      case FreeReadStatus::kValue:
+        return value;
+      case FreeReadStatus::kEmpty:
+        continue;
+      default:
+        return std::nullopt;
+    }
+  }
+}
+
+void markMissingTitles(std::array<std::string, 3>& titles) {
+  for (std::size_t k = 0; k < titles.size(); ++k) {
+    std::string& t = titles[k];
+    t.resize(kTitleLength, ' ');
+    if (t.compare(0, 6, "      ") != 0) continue;
+    t.replace(0, kMissingTitle[k].size(), kMissingTitle[k]);
+    t.replace(kMissingTitleSecondColumn - 1, kMissingTitle[k].size(), kMissingTitle[k]);
+  }
+}
+
+}  // namespace
 
 LoadOptions loadOptionsFor(const ProgramProfile& profile, FormatHelp formatHelp) {
   return LoadOptions{.menu = profile.isBatch() ? LoadMenu::kBatch : LoadMenu::kSingle,
@@ -11,14 +82,141 @@ LoadOptions loadOptionsFor(const ProgramProfile& profile, FormatHelp formatHelp)
 }
 
 DataSetLoader::DataSetLoader(const LoadOptions& options)
-    : options_(options), tucson_(std::make_unique<TucsonReader>()) {}
+    : options_(options), tucson_(options.limits), columns_(options.limits) {}
 
-DataSetLoader::~DataSetLoader() = default;
-
-int DataSetLoader::loaddat(Console& console, TextInput& /*data*/, SeriesSet& /*set*/) {
+int DataSetLoader::failed(Console& console) {
   writeLine(console, "");
   writeLine(console, " Input data not read in successfully");
+  pause(console, kContinuePause);
   return kLoadFailed;
+}
+
+int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
+  assert(set.values.rows() >= options_.limits.maxYears && set.values.cols() >= options_.limits.maxSeries &&
+         set.years.capacity() >= options_.limits.maxSeries);
+  std::string skipped;
+  while (true) {
+    showMenu(console, options_.menu);
+    int choice = kRingWidths;
+    if (options_.menu == LoadMenu::kBatch) {
+      const std::optional<std::string> raw = console.readLine();
+      if (!raw) return kLoadOk;
+      const std::string answer = normalizeLine(*raw);
+      const char c = firstChar(answer);
+      if (std::isdigit(static_cast<unsigned char>(c))) {
+        choice = c - '0';
+      } else if (c != ' ') {
+        stopOnReadError(kBatchPrompt, answer);
+      }
+    } else {
+      std::optional<std::string> line;
+      const std::optional<int> answer = readFreeIntAnswer(console, line);
+      if (!answer) return kLoadOk;  // Q, any word, or the end of input: nothing loaded
+      choice = *answer;
+    }
+
+    bool fileEnded = false;
+    int lines = 0;
+    if (choice >= kSingleColumn) {
+      writeLine(console, "");
+      writeLine(console, " Enter number of file header lines to skip");
+      writeLine(console, " before reading data or columns. If none then");
+      writePrompt(console, "enter a zer[0] for none", kArrowColumn);
+      int skip = 0;
+      while (true) {
+        const std::string answer = readAnswer(console);
+        const FreeReadStatus status = readFreeInt(answer, skip);
+        if (status == FreeReadStatus::kValue) break;
+        if (status != FreeReadStatus::kEmpty) stopOnReadError("Enter number of file header lines to skip", answer);
+      }
+      for (; lines < skip; ++lines) {
+        if (!data.readLine(skipped)) {
+          fileEnded = true;
+          break;
+        }
+      }
+      if (fileEnded && (choice == kSingleColumn || choice == kMultipleColumns)) {
+        // Chosen: asking to skip more lines than the file holds is a
+        // mistake the user hears about, not an empty data set.
+        writeLine(console, "");
+        writeLine(console, fmt::format(" File {} holds only {} lines, fewer than the {} header lines to skip.",
+                                       data.path(), lines, skip));
+        return failed(console);
+      }
+    }
+
+    switch (choice) {
+      case kHelp:
+        if (options_.formatHelp != nullptr) options_.formatHelp(console, data);
+        continue;
+      case kRingWidths:
+        return loadTucson(console, data, set, TucsonLayout::kRingWidths);
+      case kChronologies:
+        return loadTucson(console, data, set, TucsonLayout::kChronology);
+      case kSingleColumn:
+      case kMultipleColumns: {
+        const bool ok = choice == kSingleColumn ? rd1col(console, data, set, options_.limits)
+                                                : columns_.rdmcol(console, data, set);
+        if (!ok) return failed(console);
+        writeLine(console, "");
+        writeLine(console, " Input data read successfully");
+        return kLoadOk;
+      }
+      default:
+        writeLine(console, "");
+        writeLine(console, " WARNING: You must enter a value between 0 and 7");
+        pause(console, kContinuePause);
+        continue;
+    }
+  }
+}
+
+int DataSetLoader::loadTucson(Console& console, TextInput& data, SeriesSet& set, TucsonLayout layout) {
+  const bool ringWidths = layout == TucsonLayout::kRingWidths;
+  const TucsonReadOptions options{.layout = layout, .keepDepths = false};
+  TucsonReadState state;
+  YearExtremes extremes;
+  set.count = 0;
+  while (true) {
+    const TucsonSeriesIn series = tucson_.trrw(data, console, options, state);
+    if (ringWidths) markMissingTitles(state.titles);
+    set.titles = state.titles;
+    // Mended: series longer than maxYears, or more than maxSeries of
+    // them, were read past the storage.
+    if (series.tooLong) {
+      reportSeriesTooLong(console, data.path(), series.id, options_.limits.maxYears);
+      extremes.writeSummary(set);
+      return failed(console);
+    }
+    // A chronology read has no such check, but a negative count (a
+    // format-header file ending before its header) is no series either.
+    const bool unreadable = ringWidths ? series.count < 1 : series.count < 0;
+    if (unreadable && state.seriesNumber != kEndOfData) {
+      writeLine(console, "");
+      writeLine(console, " WARNING: Fatal error reading data from input file.");
+      writeLine(console, "          Suggest checking file format and/or file type");
+      writeLine(console, "          Unix/Dos/Mac?");
+      pause(console, " Hit Return to Continue");
+      extremes.writeSummary(set);
+      return kLoadFailed;
+    }
+    if (state.seriesNumber == kEndOfData) break;
+    if (set.count == options_.limits.maxSeries) {
+      reportTooManySeries(console, data.path(), series.id, options_.limits.maxSeries);
+      extremes.writeSummary(set);
+      return failed(console);
+    }
+    const int j = set.count;
+    std::copy(series.values.begin(), series.values.end(), set.values.column(j).begin());
+    set.ids[static_cast<std::size_t>(j)] = series.id;
+    set.years[j] = {series.firstYear, series.firstYear + series.count - 1, series.count};
+    extremes.add(set.years[j]);
+    ++set.count;
+  }
+  extremes.writeSummary(set);
+  writeLine(console, "");
+  writeLine(console, " Input data read successfully");
+  return kLoadOk;
 }
 
 int loaddat(Console& console, TextInput& data, SeriesSet& set, const LoadOptions& options) {

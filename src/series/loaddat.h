@@ -1,12 +1,13 @@
 #pragma once
 
-#include <memory>
-
 #include "common/build_limits.h"
 #include "common/console.h"
 #include "common/program_profile.h"
 #include "common/series_set.h"
 #include "common/text_file.h"
+#include "series/column_readers.h"
+#include "series/load_support.h"
+#include "series/tucson.h"
 
 namespace tolv {
 
@@ -25,10 +26,6 @@ enum class LoadMenu {
 inline constexpr int kLoadOk = 0;
 inline constexpr int kLoadFailed = 1;  // the data could not be read (or exceed the storage)
 
-// Exit status of the read-error stop that ends the program when an answer
-// that is read without a second chance is not a number.
-inline constexpr int kReadErrorStatus = 2;
-
 // Choice 0 of the menu: the format help, which may page through the data
 // file and leaves it rewound.
 using FormatHelp = void (*)(Console& console, TextInput& data);
@@ -42,14 +39,11 @@ struct LoadOptions {
 // The menu variant and limits of a program.
 LoadOptions loadOptionsFor(const ProgramProfile& profile, FormatHelp formatHelp = nullptr);
 
-class TucsonReader;
-
 // Owns the readers' working storage (sized once from the limits), so that
 // loading one data set after another allocates nothing per data set.
 class DataSetLoader {
  public:
   explicit DataSetLoader(const LoadOptions& options);
-  ~DataSetLoader();
   DataSetLoader(const DataSetLoader&) = delete;
   DataSetLoader& operator=(const DataSetLoader&) = delete;
 
@@ -64,8 +58,12 @@ class DataSetLoader {
   const LoadOptions& options() const { return options_; }
 
  private:
+  int loadTucson(Console& console, TextInput& data, SeriesSet& set, TucsonLayout layout);
+  int failed(Console& console);
+
   LoadOptions options_;
-  std::unique_ptr<TucsonReader> tucson_;
+  TucsonReader tucson_;
+  MultiColumnReader columns_;
 };
 
 // One-off load with a loader of its own (tests, single runs).

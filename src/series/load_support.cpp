@@ -1,0 +1,52 @@
+#include "series/load_support.h"
+
+#include <fmt/format.h>
+
+#include "common/text_helpers.h"
+
+namespace tolv {
+namespace {
+
+void report(Console& console, const std::string& text) {
+  writeLine(console, "");
+  writeLine(console, text);
+  writeLine(console, " The data set is not loaded.");
+}
+
+}  // namespace
+
+void reportTooManySeries(Console& console, std::string_view file, std::string_view id, int maxSeries) {
+  report(console, fmt::format(" File {}: series {} is number {}, but this program holds at most {} series.",
+                              file, trimRight(id), maxSeries + 1, maxSeries));
+}
+
+void reportSeriesTooLong(Console& console, std::string_view file, std::string_view id, int maxYears) {
+  report(console, fmt::format(" File {}: series {} holds more than {} values, the most this program holds "
+                              "per series.",
+                              file, trimRight(id), maxYears));
+}
+
+void reportTooManyColumns(Console& console, std::string_view file, int columns, int maxSeries) {
+  report(console, fmt::format(" File {}: {} columns hold {} series, but this program holds at most {} series.",
+                              file, columns, columns - 1, maxSeries));
+}
+
+void reportTooManyRows(Console& console, std::string_view file, int maxYears) {
+  report(console, fmt::format(" File {}: more than {} rows of years, the most this program holds.", file,
+                              maxYears));
+}
+
+void stopOnReadError(std::string_view question, std::string_view answer) {
+  throw ProgramStop(kReadErrorStatus,
+                    fmt::format("Read error: the answer \"{}\" to \"{}\" is not a number. The program ends.",
+                                trimRight(answer), question));
+}
+
+std::string firstWordId(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return fixedField("", kSeriesIdLength);
+  const std::size_t end = text.find_first_of(" ,/", start);
+  return fixedField(text.substr(start, end == std::string_view::npos ? end : end - start), kSeriesIdLength);
+}
+
+}  // namespace tolv

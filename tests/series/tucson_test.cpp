@@ -1,0 +1,314 @@
+#include "series/tucson.h"
+
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/fixed_format.h"
+#include "common/text_helpers.h"
+#include "series/series_test_files.h"
+
+namespace tolv {
+namespace {
+
+using testing_files::readWholeFile;
+using testing_files::writeTempFile;
+
+struct ReadSeries {
+  std::string id;
+  int firstYear = 0;
+  std::vector<float> values;
+  std::vector<int> depths;
+  std::string title;
+};
+
+struct ReadAll {
+  std::vector<ReadSeries> series;
+  TucsonReadState state;
+  std::string console;
+};
+
+// Reads series until the end of the file, as the loading loop does.
+ReadAll readAll(const std::string& path, TucsonLayout layout, bool keepDepths = true,
+                BuildLimits limits = BuildLimits{}) {
+  TucsonReader reader(limits);
+  TextInput in;
+  EXPECT_TRUE(in.open(path)) << path;
+  ScriptedConsole console;
+  ReadAll all;
+  for (int guard = 0; guard < 100000; ++guard) {
+    const TucsonSeriesIn s = reader.trrw(in, console, {.layout = layout, .keepDepths = keepDepths}, all.state);
+    if (all.state.seriesNumber == kEndOfData) break;
+    all.series.push_back({s.id, s.firstYear, {s.values.begin(), s.values.end()},
+                          {s.depths.begin(), s.depths.end()}, s.title});
+  }
+  all.console = console.output();
+  return all;
+}
+
+std::string writeSeries(const std::string& name, TucsonLayout layout, const TucsonSeriesOut& s) {
+  const std::string path = writeTempFile(name, "");
+  TextOutput out;
+  EXPECT_TRUE(out.open(path));
+  trrw(out, layout, s);
+  out.close();
+  return path;
+}
+
+// Values k/1000 mm are what the ring-width writer can hold exactly; read
+// back they pass through two float products (x 0.01, x 0.1), so they may
+// differ from the float nearest k/1000 by a few ulps.
+constexpr float kReadBackUlps = 4.0f;
+void expectNear(float expected, float actual, const std::string& what) {
+  const float tol = kReadBackUlps * std::numeric_limits<float>::epsilon() * std::max(1.0f, std::fabs(expected));
+  EXPECT_NEAR(expected, actual, tol) << what;
+}
+
+std::string pad6(int v) { return formatI(v, 6); }
+
+TEST(TucsonWriter, RingWidthLinesFollowTheDecadesAndEndWithTheMarker) {
+  // 0.999 would write as 999, the end marker of a series in 0.01 mm; the
+  // half 62.5 rounds away from zero.
+  const std::vector<float> values = {1.0f, 0.5f, 0.999f, 0.25f, 0.0625f, -0.0625f};
+  const std::string path =
+      writeSeries("rw1957.rwl", TucsonLayout::kRingWidths, {.id = "ABC", .firstYear = 1957, .values = values, .tag = "TAG"});
+  EXPECT_EQ(readWholeFile(path),
+            "ABC     1957" + pad6(1000) + pad6(500) + pad6(1000) + "\n" +
+            "ABC     1960" + pad6(250) + pad6(63) + pad6(-63) + pad6(-9999) + "\n");
+}
+
+TEST(TucsonWriter, FullLinesCarryTheTagAndAMarkerAfterAFullLineStandsAlone) {
+  std::vector<float> values(20, 0.1f);
+  const std::string path =
+      writeSeries("rw20.rwl", TucsonLayout::kRingWidths, {.id = "SER", .firstYear = 1950, .values = values, .tag = "TAG"});
+  std::string ten;
+  for (int k = 0; k < 10; ++k) ten += pad6(100);
+  EXPECT_EQ(readWholeFile(path), "SER     1950" + ten + "  TAG   \n" + "SER     1960" + ten + "  TAG   \n" +
+                                     "SER     1970" + pad6(-9999) + "\n");
+}
+
+TEST(TucsonWriter, SeventeenValuesEndWithTheMarkerInTheEighthFieldOf1960) {
+  std::vector<float> values(17, 0.2f);
+  const std::string path =
+      writeSeries("rw17.rwl", TucsonLayout::kRingWidths, {.id = "SER", .firstYear = 1950, .values = values, .tag = "TAG"});
+  std::string seven;
+  for (int k = 0; k < 7; ++k) seven += pad6(200);
+  const std::string text = readWholeFile(path);
+  EXPECT_NE(text.find("SER     1960" + seven + pad6(-9999) + "\n"), std::string::npos) << text;
+}
+
+TEST(TucsonWriter, ChronologyFillsEmptySlotsAndEndsWithAFillerLineAfterSlotTen) {
+  const std::vector<float> values = {1.0f, 0.5f};
+  const std::vector<int> depths = {3, 4};
+  const std::string path = writeSeries(
+      "c1953.crn", TucsonLayout::kChronology,
+      {.id = "CRN01X", .firstYear = 1953, .values = values, .tag = "std", .depths = depths});
+  const std::string filler = "9990  0";
+  EXPECT_EQ(readWholeFile(path), "CRN01X1953" + filler + filler + filler + "1000  3 500  4" + filler + filler +
+                                     filler + filler + filler + "  std   \n");
+
+  // 20 values from 1950: the second line ends in slot 10, so a line of
+  // fillers only (1970) follows. Without own depths every depth is 1.
+  std::vector<float> twenty(20, 1.25f);
+  const std::string path20 =
+      writeSeries("c20.crn", TucsonLayout::kChronology, {.id = "CRN", .firstYear = 1950, .values = twenty, .tag = "raw"});
+  std::string full, fillers;
+  for (int k = 0; k < 10; ++k) full += "1250  1";
+  for (int k = 0; k < 10; ++k) fillers += filler;
+  EXPECT_EQ(readWholeFile(path20), "CRN   1950" + full + "  raw   \n" + "CRN   1960" + full + "  raw   \n" +
+                                       "CRN   1970" + fillers + "  raw   \n");
+}
+
+TEST(TucsonWriter, NegativeYearsWidenTheYearFieldIntoTheIdentifier) {
+  struct Case {
+    int firstYear;
+    std::string firstLineStart;  // columns 1-12
+  } cases[] = {
+      {-5, "NEGATIVE  -5"},
+      {-1503, "NEGATIV-1503"},  // 5 columns, minus in column 8
+      {-1000, "NEGATI -1000"},  // 6 columns, minus in column 8
+      {-10005, "NEGATI-10005"}, // 6 columns, minus in column 7
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> values = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    const std::string path = writeSeries("neg.rwl", TucsonLayout::kRingWidths,
+                                         {.id = "NEGATIVE", .firstYear = c.firstYear, .values = values, .tag = "T"});
+    const std::string text = readWholeFile(path);
+    EXPECT_EQ(text.substr(0, 12), c.firstLineStart) << c.firstYear;
+    const ReadAll back = readAll(path, TucsonLayout::kRingWidths);
+    ASSERT_EQ(back.series.size(), 1u) << c.firstYear;
+    EXPECT_EQ(back.series[0].firstYear, c.firstYear);
+    EXPECT_EQ(back.series[0].values.size(), values.size()) << c.firstYear;
+  }
+  // First year -5: five values (-5..-1) on the first line, the next line is year 0.
+  const std::vector<float> values = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+  const std::string text = readWholeFile(writeSeries(
+      "neg5.rwl", TucsonLayout::kRingWidths, {.id = "N", .firstYear = -5, .values = values, .tag = "T"}));
+  EXPECT_EQ(text, "N         -5" + pad6(100) + pad6(200) + pad6(300) + pad6(400) + pad6(500) + "\n" +
+                      "N          0" + pad6(600) + pad6(-9999) + "\n");
+  // In the chronology layout the value of year -5 stands in slot 6.
+  const std::string crn = readWholeFile(writeSeries(
+      "neg5.crn", TucsonLayout::kChronology, {.id = "N", .firstYear = -5, .values = values, .tag = "T"}));
+  EXPECT_EQ(crn.substr(0, 10 + 6 * 7), "N       -5" + std::string("9990  0") + "9990  0" + "9990  0" + "9990  0" +
+                                           "9990  0" + " 100  1");
+}
+
+// Every line-year variant and every place of the last value in its
+// decade reads back with the identifier, years and values written.
+TEST(TucsonRoundTrip, RingWidthsAndChronologiesReadBackWhatWasWritten) {
+  const int firstYears[] = {1950, 1953, 1959, -5, -999, -1003, -1000, -10005, 0, 9990};
+  const int counts[] = {1, 7, 10, 17, 20, 31};
+  for (int first : firstYears) {
+    for (int count : counts) {
+      std::vector<float> values;
+      std::vector<int> depths;
+      for (int k = 0; k < count; ++k) {
+        values.push_back(static_cast<float>((k * 137) % 4000) / 1000.0f);
+        depths.push_back(k % 50 + 1);
+      }
+      const std::string what = std::to_string(first) + "/" + std::to_string(count);
+      for (TucsonLayout layout : {TucsonLayout::kRingWidths, TucsonLayout::kChronology}) {
+        if (first + count > 9999) continue;  // the last line year would not fit
+        const std::string path =
+            writeSeries("rt.txt", layout,
+                        {.id = "ROUNDTRP", .firstYear = first, .values = values, .tag = "TAGTAG", .depths = depths});
+        const ReadAll back = readAll(path, layout);
+        ASSERT_EQ(back.series.size(), 1u) << what;
+        const ReadSeries& s = back.series[0];
+        const LineYearColumns cols = lineYearColumns(layout, first);
+        EXPECT_EQ(s.id, fixedField(std::string("ROUNDTRP").substr(0, static_cast<std::size_t>(cols.idWidth)), 8))
+            << what;
+        EXPECT_EQ(s.firstYear, first) << what;
+        ASSERT_EQ(s.values.size(), values.size()) << what;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+          // 0.999 is written as 1000 on purpose (see the writer).
+          const float expected = std::lround(values[k] * 1000.0f) == 999 ? 1.0f : values[k];
+          expectNear(expected, s.values[k], what + " value " + std::to_string(k));
+        }
+        if (layout == TucsonLayout::kChronology) {
+          EXPECT_EQ(s.depths, depths) << what;
+        }
+      }
+    }
+  }
+}
+
+TEST(TucsonReader, TheEndMarkerSetsTheUnitOfTheWholeSeries) {
+  const std::string path = writeTempFile("markers.rwl",
+                                         "AAA     1958   150   250\n"
+                                         "AAA     1960   100   999\n"
+                                         "BBB     1958  1500  2500\n"
+                                         "BBB     1960  1000 -9999\n");
+  const ReadAll all = readAll(path, TucsonLayout::kRingWidths);
+  ASSERT_EQ(all.series.size(), 2u);
+  for (const ReadSeries& s : all.series) {
+    EXPECT_EQ(s.firstYear, 1958);
+    ASSERT_EQ(s.values.size(), 3u);
+    expectNear(1.5f, s.values[0], s.id);
+    expectNear(2.5f, s.values[1], s.id);
+    expectNear(1.0f, s.values[2], s.id);
+  }
+}
+
+TEST(TucsonReader, TitleLinesAreShownStoredOrSkipped) {
+  const std::string path = writeTempFile("titles.rwl",
+                                         "CA533 1 Campito Mountain                               PILO\n"
+                                         "CA533 2 California       Bristlecone Pine              3400M\n"
+                                         "short\n"
+                                         "CA533 3 Graybill                                       1983\n"
+                                         "CA533 4 fourth title line\n"
+                                         "AAA     1959   150   250   350\n"
+                                         "AAA     1960   100   999\n");
+  const ReadAll all = readAll(path, TucsonLayout::kRingWidths);
+  ASSERT_EQ(all.series.size(), 1u);
+  // "short" has a blank year field: skipped without being shown or stored.
+  EXPECT_EQ(all.console,
+            "\n title of data:\n"
+            " CA533 1 Campito Mountain                               PILO\n"
+            " CA533 2 California       Bristlecone Pine              3400M\n"
+            " CA533 3 Graybill                                       1983\n"
+            " CA533 4 fourth title line\n");
+  EXPECT_EQ(all.state.titles[2], fixedField("CA533 3 Graybill                                       1983", 100));
+  EXPECT_EQ(all.series[0].title, fixedField("CA533 1 Campito Mountain                               PILO", 100));
+  // Surplus fields on the first line (1959 holds one value) are ignored.
+  ASSERT_EQ(all.series[0].values.size(), 2u);
+  expectNear(1.5f, all.series[0].values[0], "1959");
+  expectNear(1.0f, all.series[0].values[1], "1960");
+}
+
+TEST(TucsonReader, AnUnreadableLineInALaterSeriesReplacesTheTitles) {
+  const std::string path = writeTempFile("later.rwl",
+                                         "AAA     1960   100   999\n"
+                                         "BBB     19x0   100   999\n"
+                                         "BBB     1960   100   999\n");
+  const ReadAll all = readAll(path, TucsonLayout::kRingWidths);
+  ASSERT_EQ(all.series.size(), 2u);
+  EXPECT_EQ(all.series[1].title, fixedField("BBB     19x0   100   999", 100));
+  EXPECT_EQ(all.state.titles[0], all.series[1].title);
+}
+
+TEST(TucsonReader, TheTwentySixthTitleLineEndsTheCall) {
+  std::string text;
+  for (int k = 0; k < 30; ++k) text += "TITLE   LINE  x\n";
+  TucsonReader reader(BuildLimits{});
+  TextInput in;
+  ASSERT_TRUE(in.open(writeTempFile("many.rwl", text)));
+  ScriptedConsole console;
+  TucsonReadState state;
+  const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
+  EXPECT_EQ(s.count, 0);
+  EXPECT_EQ(state.seriesNumber, 1);
+  EXPECT_EQ(in.lineNumber(), 26);
+}
+
+TEST(TucsonReader, BlankFieldsAreZerosAndASeriesWithoutMarkerRunsOn) {
+  const std::string path = writeTempFile("nomarker.rwl",
+                                         "AAA     1958   150\n"
+                                         "BBB     1960   100   999\n");
+  const ReadAll all = readAll(path, TucsonLayout::kRingWidths);
+  ASSERT_EQ(all.series.size(), 1u);
+  EXPECT_EQ(all.series[0].id, "AAA     ");
+  // 1958 150, 1959 blank (0), then BBB's line: 100 and the marker.
+  ASSERT_EQ(all.series[0].values.size(), 3u);
+  EXPECT_EQ(all.series[0].values[1], 0.0f);
+}
+
+TEST(TucsonReader, EndOfFileBeforeTheMarkerDropsTheSeries) {
+  const std::string path = writeTempFile("eof.rwl",
+                                         "AAA     1960   100   999\n"
+                                         "BBB     1960   100   200\n");
+  const ReadAll all = readAll(path, TucsonLayout::kRingWidths);
+  EXPECT_EQ(all.series.size(), 1u);
+  EXPECT_EQ(all.state.seriesNumber, kEndOfData);
+}
+
+TEST(TucsonReader, ChronologyEndsAtAnIndexOf9990AndDepthsCanBeDropped) {
+  // 9.9904 rounds to 9990 on writing and then ends the series on reading.
+  const std::vector<float> values = {1.0f, 9.9904f, 1.0f};
+  const std::string path =
+      writeSeries("big.crn", TucsonLayout::kChronology, {.id = "C", .firstYear = 1950, .values = values, .tag = "x"});
+  const ReadAll all = readAll(path, TucsonLayout::kChronology);
+  ASSERT_GE(all.series.size(), 1u);
+  EXPECT_EQ(all.series[0].values.size(), 1u);
+
+  const ReadAll noDepths = readAll(path, TucsonLayout::kChronology, /*keepDepths=*/false);
+  EXPECT_TRUE(noDepths.series[0].depths.empty());
+}
+
+TEST(TucsonReader, ASeriesLongerThanTheBufferStopsAtItsSize) {
+  std::vector<float> values(25, 0.5f);
+  const std::string path =
+      writeSeries("long.rwl", TucsonLayout::kRingWidths, {.id = "LONG", .firstYear = 1950, .values = values, .tag = "x"});
+  TucsonReader reader(BuildLimits{.maxYears = 20, .maxSeries = 3});
+  TextInput in;
+  ASSERT_TRUE(in.open(path));
+  ScriptedConsole console;
+  TucsonReadState state;
+  const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
+  EXPECT_TRUE(s.tooLong);
+  EXPECT_EQ(s.count, 20);
+}
+
+}  // namespace
+}  // namespace tolv
