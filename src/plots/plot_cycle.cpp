@@ -1,5 +1,7 @@
 #include "plots/plot_cycle.h"
 
+#include "plots/plplot_plotter.h"
+
 #include <cassert>
 #include <optional>
 #include <string>
@@ -71,15 +73,18 @@ void save(PlotScreen& screen, PlotSession& session) {
   writeMenuLine(console, "the extension .ps to the file name.");
   console.write(Line().at(kMenuColumn).text("Enter plot file name > ").str());
   const std::optional<std::string> typed = console.readLine();
-  if (!typed) {
+  std::string name = typed ? fixedField(normalizeLine(*typed), kFileNameLength) : std::string();
+  lalign(name);
+  // Mended: PLplot, given an empty name or a file it cannot create, asks
+  // for another name on standard input and then ends the process, losing
+  // the run. Such a name is answered like a failed read.
+  if (!typed || trimRight(name).empty() || !plotFileCreatable(trimRight(name))) {
     writeLine(console, "");
     writeMenuLine(console, "Error reading plot file name");
     writeMenuLine(console, "Try again and do not forget to append");
     writeMenuLine(console, "the extension .ps");
     return;
   }
-  std::string name = fixedField(normalizeLine(*typed), kFileNameLength);
-  lalign(name);
   PlotStyle& style = screen.style();
   session.plotter.setopt("geometry", session.profile.postscriptGeometry);
   setDevice(style, kPostScriptDevice);

@@ -213,6 +213,19 @@ TEST(PlotCycle, SaveWithoutAFileNameReportsTheErrorAndShowsTheMenuAgain) {
             std::string::npos);
 }
 
+// PLplot would ask again on standard input and end the process for these.
+TEST(PlotCycle, EmptyOrUncreatableFileNamesReportTheErrorAndDrawNothing) {
+  for (const char* name : {"", "   ", "no such directory/plot.ps"}) {
+    LineScreen screen = indexScreen();
+    auto r = run(screen, {"s", name, ""});
+    EXPECT_EQ(r->plotter.count("plsfnam"), 0u) << name;
+    EXPECT_EQ(r->plotter.count("plinit"), 1u) << name;
+    EXPECT_NE(r->console.output().find("Enter plot file name > \n" + kCol16 + "Error reading plot file name\n"),
+              std::string::npos)
+        << name;
+  }
+}
+
 TEST(PlotCycle, UnknownNumbersGiveTheUnknownOptionLine) {
   for (const char* answer : {"24", "25", "26", "98", "-1", "50"}) {
     LineScreen screen = indexScreen();
