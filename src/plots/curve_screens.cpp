@@ -3,7 +3,29 @@
 #include <algorithm>
 #include <cassert>
 
+#include "plots/axis_ticks.h"
+
 namespace tolv {
+
+namespace {
+
+constexpr int kScaleTicks = 10;
+constexpr int kMinorIntervals = 5;
+
+// Items 22 and 23 of both curve screens: two values kept, never drawn with.
+bool editZ2Item(int item, Console& console, float& z2Max, float& z2Min) {
+  if (item == 22) {
+    editExtraReal(console, "change z2 axis max value from: ", z2Max);
+    return true;
+  }
+  if (item == 23) {
+    editExtraReal(console, "change z2 axis min. value from: ", z2Min);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 DataRange plot1YRange(const Plot1Input& in) {
   assert(in.y2.size() >= in.y1.size());
@@ -14,7 +36,7 @@ DataRange plot1YRange(const Plot1Input& in) {
   }
   if (!in.yref.empty() && in.yref[0] == kEpsLineMark) r.max = 1.0f;
   // Margin: whole-number width divided by 10 in whole numbers, so 0 below
-  // a width of 10. Skipped for an empty plot, where the width is negative.
+  // a width of 10. Skipped for an empty plot, whose width is negative.
   const float width = r.max - r.min;
   if (width >= 0.0f) {
     const int margin = static_cast<int>(width) / 10;
@@ -30,31 +52,77 @@ bool legendShown(std::string_view legend) {
   return std::any_of(head.begin(), head.end(), [](char c) { return c != ' '; });
 }
 
-void drawPlot1Panel(Plotter& p, const Plot1Input& in, const CurvePens& pens, PointArrays& pts) {
-  const int n = static_cast<int>(in.y1.size());
-  const std::span<const double> x = fillRun(in.first, n, pts.x);
+void drawPlot1Panel(Plotter& p, const Plot1Input& in, const PlotStyle& style, PlotPoints& points) {
+  const std::size_t n = in.y1.size();
   if (!in.yref.empty() && in.yref[0] != kNoCurveMark) {
     p.width(static_cast<double>(in.iref));
-    // width(1) doubles as the line style of the EPS threshold line.
-    if (in.yref[0] == kEpsLineMark) p.lsty(pens.lineWidth);
-    p.col0(kFrameColour);
-    p.line(x, fillPoints(in.yref.first(static_cast<std::size_t>(n)), pts.y));
+    // width[0] doubles as the line style of the EPS threshold line.
+    if (in.yref[0] == kEpsLineMark) p.lsty(style.width[0]);
+    p.col0(kColourInk);
+    fillRun(points, in.first, in.yref.first(n));
+    p.line(points.x(), points.y());
   }
   p.width(1.0);
   drawLabelsAndInnerTitle(p, in.xlab, in.ylab, in.title);
 
   p.lsty(1);
-  p.col0(pens.lineColour);
-  p.width(static_cast<double>(pens.lineWidth));
-  p.line(x, fillPoints(in.y1, pts.y));
+  p.col0(style.color[0]);
+  p.width(static_cast<double>(style.width[0]));
+  fillRun(points, in.first, in.y1);
+  p.line(points.x(), points.y());
   p.width(1.0);
   if (legendShown(in.leg1)) drawLegend(p, 0.06, in.leg1);
 
-  p.col0(pens.curveColour);
-  p.width(static_cast<double>(pens.curveWidth));
-  p.line(x, fillPoints(in.y2.first(static_cast<std::size_t>(n)), pts.y));
+  p.col0(style.color[1]);
+  p.width(static_cast<double>(style.width[1]));
+  fillRun(points, in.first, in.y2.first(n));
+  p.line(points.x(), points.y());
   p.width(1.0);
   if (legendShown(in.leg2)) drawLegend(p, 0.55, in.leg2);
+}
+
+Plot1Screen::Plot1Screen(const BuildLimits& limits)
+    : points_(limits.maxYears),
+      box_("| line color         [4]  min. x          [15] |",
+           "| curve  color       [5]  max. y          [16] |",
+           "| line  width        [6]  min. y          [17] |",
+           "| curve width        [7]  max. z           [-] |") {}
+
+PlotCycleResult Plot1Screen::plot1(const Plot1Input& in, PlotSession& session) {
+  in_ = in;
+  return runPlotCycle(*this, session);
+}
+
+bool Plot1Screen::setUp(Console&) {
+  const int n = static_cast<int>(in_.y1.size());
+  const DataRange y = plot1YRange(in_);
+  if (const auto s = scale(static_cast<float>(in_.first), static_cast<float>(in_.first + n - 1), kScaleTicks)) {
+    style_.xmin = s->newmin;
+    style_.xmax = s->newmax;
+    style_.xmajor = s->dist;
+  }
+  style_.xminor = kMinorIntervals;
+  style_.ymin = y.min;
+  style_.ymax = y.max;
+  if (const auto s = scale(y.min, y.max, kScaleTicks)) {
+    style_.ymin = s->newmin;
+    style_.ymax = s->newmax;
+    style_.ymajor = s->dist;
+  }
+  style_.yminor = kMinorIntervals;
+  style_.color[0] = kColourRed;
+  style_.color[1] = kColourBlue;
+  return true;
+}
+
+void Plot1Screen::drawPanels(Plotter& plotter) {
+  beginPanel(plotter, xyFrame(style_));
+  drawPlot1Panel(plotter, in_, style_, points_);
+  endPanel(plotter);
+}
+
+bool Plot1Screen::editExtraItem(int item, Console& console) {
+  return editZ2Item(item, console, z2Max_, z2Min_);
 }
 
 Plt2Ranges plt2DataRanges(const Plt2Input& in, DataRange xStart, DataRange yStart) {
@@ -74,9 +142,12 @@ Plt2Ranges plt2DataRanges(const Plt2Input& in, DataRange xStart, DataRange yStar
   return r;
 }
 
-int plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2MeanWork& work) {
+void plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2MeanWork& work,
+                   PlotPoints& mean) {
+  mean.clear();
   const int span = spanLast - spanFirst + 1;
-  if (span <= 0) return 0;
+  if (span <= 0) return;
+  assert(static_cast<std::size_t>(span) <= work.sum.size() && work.count.size() >= work.sum.size());
   std::fill(work.sum.begin(), work.sum.end(), 0.0f);
   std::fill(work.count.begin(), work.count.end(), 0);
   for (int i = 0; i < in.nser; ++i) {
@@ -88,36 +159,73 @@ int plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2Me
       ++work.count[y];
     }
   }
-  int points = 0;
   for (int y = 0; y < span; ++y) {
     const auto u = static_cast<std::size_t>(y);
     if (work.count[u] <= 0) continue;
-    const float mean = work.sum[u] / static_cast<float>(work.count[u]);
-    work.meanYears[static_cast<std::size_t>(points)] = static_cast<double>(spanFirst + y);
-    work.means[static_cast<std::size_t>(points)] = static_cast<double>(mean);
-    ++points;
+    const float m = work.sum[u] / static_cast<float>(work.count[u]);
+    mean.add(static_cast<double>(spanFirst + y), static_cast<double>(m));
   }
-  return points;
 }
 
-void drawPlt2Series(Plotter& p, const Plt2Input& in, int lineColour, PointArrays& pts) {
+void drawPlt2Series(Plotter& p, const Plt2Input& in, int lineColour, PlotPoints& points) {
   p.lab(kPlt2XLabel, kPlt2YLabel, kPlt2TopTitle);
   p.col0(lineColour);
   for (int i = 0; i < in.nser; ++i) {
     const YearTable::Row& row = (*in.years)[i];
     const int rows = row.last - row.first + 1;
     if (rows <= 0) continue;
-    p.line(fillRun(row.first, rows, pts.x),
-           fillPoints(in.x->column(i).first(static_cast<std::size_t>(rows)), pts.y));
+    fillRun(points, row.first, in.x->column(i).first(static_cast<std::size_t>(rows)));
+    p.line(points.x(), points.y());
   }
 }
 
-void drawPlt2Mean(Plotter& p, std::span<const double> meanYears, std::span<const double> means,
-                  int curveColour) {
+void drawPlt2Mean(Plotter& p, const PlotPoints& mean, int curveColour) {
   p.lab(kPlt2XLabel, kPlt2YLabel, kPlt2BottomTitle);
   p.col0(curveColour);
-  p.line(meanYears, means);
-  p.col0(kFrameColour);
+  p.line(mean.x(), mean.y());
+  p.col0(kColourInk);
+}
+
+Plt2Screen::Plt2Screen(const BuildLimits& limits)
+    : points_(limits.maxYears),
+      mean_(limits.maxYears),
+      sum_(static_cast<std::size_t>(limits.maxYears)),
+      count_(static_cast<std::size_t>(limits.maxYears)),
+      box_("| line color(top)    [4]  min. x          [15] |",
+           "| line color(bottom) [5]  max. y          [16] |",
+           "| line style         [-]  min. y          [17] |",
+           "| curve width        [-]  max. z           [-] |") {}
+
+PlotCycleResult Plt2Screen::plt2(const Plt2Input& in, PlotSession& session) {
+  in_ = in;
+  return runPlotCycle(*this, session);
+}
+
+bool Plt2Screen::setUp(Console&) {
+  const Plt2Ranges r = plt2DataRanges(in_, {style_.xmin, style_.xmax}, {style_.ymin, style_.ymax});
+  style_.xmin = r.x.min;
+  style_.xmax = r.x.max;
+  style_.ymin = r.y.min;
+  style_.ymax = r.y.max;
+  // The mean runs over the series' own span, as found before ticit rounds it.
+  const int spanFirst = static_cast<int>(r.x.min);
+  const int spanLast = static_cast<int>(r.x.max);
+  ticit(style_);
+  plt2YearMeans(in_, spanFirst, spanLast, {sum_, count_}, mean_);
+  return true;
+}
+
+void Plt2Screen::drawPanels(Plotter& plotter) {
+  beginPanel(plotter, xyFrame(style_));
+  drawPlt2Series(plotter, in_, style_.color[0], points_);
+  endPanel(plotter);
+  beginPanel(plotter, xyFrame(style_));
+  drawPlt2Mean(plotter, mean_, style_.color[1]);
+  endPanel(plotter);
+}
+
+bool Plt2Screen::editExtraItem(int item, Console& console) {
+  return editZ2Item(item, console, z2Max_, z2Min_);
 }
 
 }  // namespace tolv

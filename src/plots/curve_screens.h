@@ -1,11 +1,13 @@
 #pragma once
 
-#include <array>
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "common/build_limits.h"
 #include "common/series_set.h"
 #include "common/year_matrix.h"
+#include "plots/plot_cycle.h"
 #include "plots/screen_parts.h"
 
 namespace tolv {
@@ -22,30 +24,55 @@ struct Plot1Input {
   std::span<const float> y2;    // second series, n values
   std::span<const float> yref;  // reference curve, n values; yref[0] == kNoCurveMark: none
   int first = 0;                // x value of the first point (a year, or iteration 1)
-  std::string_view xlab{};        // 20 characters
-  std::string_view ylab{};        // 20 characters
-  std::string_view title{};       // 60 characters
-  std::string_view leg1{};        // 36 characters
-  std::string_view leg2{};        // 36 characters
+  std::string_view xlab{};      // 20 characters
+  std::string_view ylab{};      // 20 characters
+  std::string_view title{};     // 60 characters
+  std::string_view leg1{};      // 36 characters
+  std::string_view leg2{};      // 36 characters
   int iref = 0;                 // pen width of the reference curve; 0 also pins the y minimum at 0
 };
 
 // The y range plot1 hands to `scale`: the running extremes of both series
 // (from +-100000, every value counts, the reference curve does not), the
-// top raised to 1.0 for the EPS line, widened by a whole-number margin of
-// a tenth of the whole-number width, and the bottom pinned at 0 when
-// iref is 0. Without any value the starting points stand unchanged (no
-// margin from a negative width).
+// top set to 1.0 for the EPS line, widened by a whole-number margin of a
+// tenth of the whole-number width, and the bottom pinned at 0 when iref
+// is 0. Without any value the starting points stand (no margin from a
+// negative width).
 DataRange plot1YRange(const Plot1Input& in);
 
 // A legend is written only when its first five characters are not all blank.
 bool legendShown(std::string_view legend);
 
 // plot1's one panel, after the frame and axes: the reference curve (pen
-// width iref, colour 15; the EPS line in line style width(1)), the labels
-// and inner title, then y1 in colour(1)/width(1) and y2 in
-// colour(2)/width(2), each with its legend in its own colour.
-void drawPlot1Panel(Plotter& p, const Plot1Input& in, const CurvePens& pens, PointArrays& pts);
+// width iref, colour 15; the EPS line in line style width[0]), the labels
+// and inner title, then y1 in color[0]/width[0] and y2 in
+// color[1]/width[1], each with its legend in its own colour.
+void drawPlot1Panel(Plotter& p, const Plot1Input& in, const PlotStyle& style, PlotPoints& points);
+
+// The screen: its style, point array and the two values of its extra
+// items 22 and 23, which it keeps but never draws with.
+class Plot1Screen final : public PlotScreen {
+ public:
+  explicit Plot1Screen(const BuildLimits& limits);
+
+  // Draws, runs the menu, and returns when the user leaves it.
+  PlotCycleResult plot1(const Plot1Input& in, PlotSession& session);
+
+  bool setUp(Console& console) override;
+  void drawPanels(Plotter& plotter) override;
+  std::span<const std::string_view> menuBox() const override { return box_.lines(); }
+  bool editExtraItem(int item, Console& console) override;
+
+  float z2Max() const { return z2Max_; }
+  float z2Min() const { return z2Min_; }
+
+ private:
+  Plot1Input in_;
+  PlotPoints points_;
+  StandardMenuBox box_;
+  float z2Max_ = 0.0f;
+  float z2Min_ = 0.0f;
+};
 
 // ---- plt2: every series' indices over its own years, and their mean
 
@@ -71,46 +98,51 @@ Plt2Ranges plt2DataRanges(const Plt2Input& in, DataRange xStart, DataRange yStar
 
 // The mean per year over [spanFirst, spanLast]: sums and counts of every
 // series covering a year (no missing-value test, as the top panel draws
-// them), then one point per year with a count above 0, in year order.
-// `sum` and `count` are the caller's work arrays (at least the span long);
-// returns the number of points written to `meanYears` and `means`.
+// them), then one point per year with a count above 0, in year order,
+// into `mean`. `sum` and `count` are work arrays at least the span long.
 struct Plt2MeanWork {
   std::span<float> sum;
   std::span<int> count;
-  std::span<double> meanYears;
-  std::span<double> means;
 };
-int plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2MeanWork& work);
+void plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2MeanWork& work,
+                   PlotPoints& mean);
 
-// Title texts of plt2's two panels.
+// Titles of plt2's two panels.
 inline constexpr std::string_view kPlt2XLabel = "Calendar Year";
 inline constexpr std::string_view kPlt2YLabel = "Y";
 inline constexpr std::string_view kPlt2TopTitle = "First Detrending";
 inline constexpr std::string_view kPlt2BottomTitle = "Average Indices";
 
-// plt2's top panel (panel 0): every series over its own years, in the
-// line colour, without a missing-value test.
-void drawPlt2Series(Plotter& p, const Plt2Input& in, int lineColour, PointArrays& pts);
+// plt2's top panel: every series over its own years, in `lineColour`,
+// without a missing-value test.
+void drawPlt2Series(Plotter& p, const Plt2Input& in, int lineColour, PlotPoints& points);
+// plt2's bottom panel: the mean line in `curveColour`.
+void drawPlt2Mean(Plotter& p, const PlotPoints& mean, int curveColour);
 
-// plt2's bottom panel (panel 1): the mean line already formed by
-// plt2YearMeans (`points` points), in the curve colour.
-void drawPlt2Mean(Plotter& p, std::span<const double> meanYears, std::span<const double> means,
-                  int curveColour);
+class Plt2Screen final : public PlotScreen {
+ public:
+  explicit Plt2Screen(const BuildLimits& limits);
 
-// ---- menu lines 6 to 9 of the two screens
+  PlotCycleResult plt2(const Plt2Input& in, PlotSession& session);
 
-inline constexpr std::array<std::string_view, 4> kPlot1MenuLines = {
-    "| line color         [4]  min. x          [15] |",
-    "| curve  color       [5]  max. y          [16] |",
-    "| line  width        [6]  min. y          [17] |",
-    "| curve width        [7]  max. z           [-] |",
-};
+  bool setUp(Console& console) override;
+  PanelGrid panels() const override { return {1, 2}; }
+  void drawPanels(Plotter& plotter) override;
+  std::span<const std::string_view> menuBox() const override { return box_.lines(); }
+  bool editExtraItem(int item, Console& console) override;
 
-inline constexpr std::array<std::string_view, 4> kPlt2MenuLines = {
-    "| line color(top)    [4]  min. x          [15] |",
-    "| line color(bottom) [5]  max. y          [16] |",
-    "| line style         [-]  min. y          [17] |",
-    "| curve width        [-]  max. z           [-] |",
+  float z2Max() const { return z2Max_; }
+  float z2Min() const { return z2Min_; }
+
+ private:
+  Plt2Input in_;
+  PlotPoints points_;
+  PlotPoints mean_;
+  std::vector<float> sum_;
+  std::vector<int> count_;
+  StandardMenuBox box_;
+  float z2Max_ = 0.0f;
+  float z2Min_ = 0.0f;
 };
 
 }  // namespace tolv

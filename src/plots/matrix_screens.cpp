@@ -1,57 +1,74 @@
 #include "plots/matrix_screens.h"
 
+#include "plots/axis_ticks.h"
+
 namespace tolv {
 
 DataRange spaghettiYRange(const SpaghettiInput& in, DataRange yStart) {
   DataRange r = yStart;
   for (int j = 0; j < in.ncol; ++j) {
-    const std::span<const float> col = in.x->column(j).first(static_cast<std::size_t>(in.n));
-    for (const float v : col) {
+    for (const float v : in.x->column(j).first(static_cast<std::size_t>(in.n))) {
       if (v != kMissingValue) r.widen(v);
     }
   }
   return r;
 }
 
-int spaghettiColumnColour(int column, int ncol, int lineColour, int curveColour) {
-  constexpr int kBlue = 9;
-  if (column == 0) return kBlue;
-  if (column == ncol - 1) return curveColour;
-  return lineColour;
+int spaghettiColumnColour(int column, int ncol, const PlotStyle& style) {
+  if (column == 0) return kColourBlue;
+  if (column == ncol - 1) return style.color[1];
+  return style.color[0];
 }
 
-void drawSpaghettiPanel(Plotter& p, const SpaghettiInput& in, const CurvePens& pens,
-                        PointArrays& pts) {
+void drawSpaghettiPanel(Plotter& p, const SpaghettiInput& in, const PlotStyle& style,
+                        PlotPoints& points) {
   const auto rows = static_cast<std::size_t>(in.n);
   drawLabelsAndInnerTitle(p, in.xlab, in.ylab, in.title);
   p.lsty(1);
-  p.col0(kFrameColour);
-  const std::span<const double> years = fillRun(in.first, in.n, pts.x);
+  p.col0(kColourInk);
   if (!in.yref.empty() && in.yref[0] != kNoCurveMark) {
-    p.line(years, fillPoints(in.yref.first(rows), pts.y));
+    fillRun(points, in.first, in.yref.first(rows));
+    p.line(points.x(), points.y());
   }
   for (int j = 0; j < in.ncol; ++j) {
-    p.col0(spaghettiColumnColour(j, in.ncol, pens.lineColour, pens.curveColour));
-    p.line(years, fillPoints(in.x->column(j).first(rows), pts.y));
+    p.col0(spaghettiColumnColour(j, in.ncol, style));
+    fillRun(points, in.first, in.x->column(j).first(rows));
+    p.line(points.x(), points.y());
   }
-  p.col0(kBlue);
+  p.col0(kColourBlue);
   drawLegend(p, 0.2, in.leg1);
-  p.col0(kRed);
+  p.col0(kColourRed);
   drawLegend(p, 0.55, in.leg2);
 }
 
-namespace {
+SpaghettiScreen::SpaghettiScreen(const BuildLimits& limits)
+    : points_(limits.maxYears),
+      box_(kColourMenuLine6, kColourMenuLine7, kColourMenuLine8, kColourMenuLine9) {}
 
-// Every series of one series-aligned matrix over its own years.
-void drawSeriesMatrix(Plotter& p, const YearMatrix& x, const YearTable& years, int nser,
-                      PointArrays& pts) {
-  for (int i = 0; i < nser; ++i) {
-    const int rows = years[i].last - years[i].first + 1;
-    if (rows <= 0) continue;
-    p.line(fillRun(years[i].first, rows, pts.x),
-           fillPoints(x.column(i).first(static_cast<std::size_t>(rows)), pts.y));
-  }
+PlotCycleResult SpaghettiScreen::spaghetti(const SpaghettiInput& in, PlotSession& session) {
+  in_ = in;
+  return runPlotCycle(*this, session);
 }
+
+bool SpaghettiScreen::setUp(Console&) {
+  const DataRange y = spaghettiYRange(in_, {style_.ymin, style_.ymax});
+  style_.ymin = y.min;
+  style_.ymax = y.max;
+  style_.xmin = static_cast<float>(in_.first);
+  style_.xmax = static_cast<float>(in_.first + in_.n - 1);
+  ticit(style_);
+  // After ticit, so the ticks stay those of the data's own range.
+  if (in_.kind == kSpaghettiClipKind) style_.ymax = kSpaghettiClipTop;
+  return true;
+}
+
+void SpaghettiScreen::drawPanels(Plotter& plotter) {
+  beginPanel(plotter, xyFrame(style_));
+  drawSpaghettiPanel(plotter, in_, style_, points_);
+  endPanel(plotter);
+}
+
+namespace {
 
 // The extremes of one matrix's series over their own rows, from +-100000.
 DataRange seriesMatrixRange(const YearMatrix& x, const YearTable& years, int nser) {
@@ -64,6 +81,17 @@ DataRange seriesMatrixRange(const YearMatrix& x, const YearTable& years, int nse
     }
   }
   return r;
+}
+
+// Every series of one series-aligned matrix over its own years.
+void drawSeriesMatrix(Plotter& p, const YearMatrix& x, const YearTable& years, int nser,
+                      PlotPoints& points) {
+  for (int i = 0; i < nser; ++i) {
+    const int rows = years[i].last - years[i].first + 1;
+    if (rows <= 0) continue;
+    fillRun(points, years[i].first, x.column(i).first(static_cast<std::size_t>(rows)));
+    p.line(points.x(), points.y());
+  }
 }
 
 }  // namespace
@@ -87,26 +115,51 @@ Linguine2Ranges linguine2DataRanges(const Linguine2Input& in) {
   return r;
 }
 
-void drawLinguine2Panel(Plotter& p, const Linguine2Input& in, PointArrays& pts) {
+void drawLinguine2Panel(Plotter& p, const Linguine2Input& in, PlotPoints& points) {
   drawLabelsAndInnerTitle(p, in.xlab, in.ylab, in.title);
   p.lsty(1);
-  p.col0(kBlue);
-  drawSeriesMatrix(p, *in.x1, *in.years, in.nser, pts);
-  p.col0(kRed);
-  drawSeriesMatrix(p, *in.x2, *in.years, in.nser, pts);
+  p.col0(kColourBlue);
+  drawSeriesMatrix(p, *in.x1, *in.years, in.nser, points);
+  p.col0(kColourRed);
+  drawSeriesMatrix(p, *in.x2, *in.years, in.nser, points);
   p.width(2.0);
-  p.col0(kFrameColour);
+  p.col0(kColourInk);
   const YearTable::Row& span = (*in.years)[in.nser];
   const int spanYears = span.last - span.first + 1;
   if (!in.yref.empty() && in.yref[0] != kNoCurveMark && spanYears > 0) {
-    p.line(fillRun(span.first, spanYears, pts.x),
-           fillPoints(in.yref.first(static_cast<std::size_t>(spanYears)), pts.y));
+    fillRun(points, span.first, in.yref.first(static_cast<std::size_t>(spanYears)));
+    p.line(points.x(), points.y());
   }
-  p.col0(kBlue);
+  p.col0(kColourBlue);
   p.width(1.0);
   drawLegend(p, 0.12, in.leg1);
-  p.col0(kRed);
+  p.col0(kColourRed);
   drawLegend(p, 0.65, in.leg2);
+}
+
+Linguine2Screen::Linguine2Screen(const BuildLimits& limits)
+    : points_(limits.maxYears),
+      box_(kColourMenuLine6, kColourMenuLine7, kColourMenuLine8, kColourMenuLine9) {}
+
+PlotCycleResult Linguine2Screen::linguine2(const Linguine2Input& in, PlotSession& session) {
+  in_ = in;
+  return runPlotCycle(*this, session);
+}
+
+bool Linguine2Screen::setUp(Console&) {
+  const Linguine2Ranges r = linguine2DataRanges(in_);
+  style_.xmin = r.x.min;
+  style_.xmax = r.x.max;
+  style_.ymin = r.y.min;
+  style_.ymax = r.y.max;
+  ticit(style_);
+  return true;
+}
+
+void Linguine2Screen::drawPanels(Plotter& plotter) {
+  beginPanel(plotter, xyFrame(style_));
+  drawLinguine2Panel(plotter, in_, points_);
+  endPanel(plotter);
 }
 
 }  // namespace tolv

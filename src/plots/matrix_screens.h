@@ -1,11 +1,12 @@
 #pragma once
 
-#include <array>
 #include <span>
 #include <string_view>
 
+#include "common/build_limits.h"
 #include "common/series_set.h"
 #include "common/year_matrix.h"
+#include "plots/plot_cycle.h"
 #include "plots/screen_parts.h"
 
 namespace tolv {
@@ -13,7 +14,7 @@ namespace tolv {
 // ---- spaghetti: every column of a year-by-column matrix
 
 // `kind` value that pins the top of the y axis at 0.01 (the iteration
-// differences, which would otherwise be dwarfed by the first iteration).
+// differences, where the first iteration would dwarf the rest).
 inline constexpr int kSpaghettiClipKind = 3;
 inline constexpr float kSpaghettiClipTop = 0.01f;
 
@@ -25,11 +26,11 @@ struct SpaghettiInput {
   int n = 0;                      // rows (years)
   int ncol = 0;                   // columns drawn
   int first = 0;                  // year of row 0
-  std::string_view xlab{};          // 20 characters
-  std::string_view ylab{};          // 20 characters
-  std::string_view title{};         // 60 characters
-  std::string_view leg1{};          // 36 characters
-  std::string_view leg2{};          // 36 characters
+  std::string_view xlab{};        // 20 characters
+  std::string_view ylab{};        // 20 characters
+  std::string_view title{};       // 60 characters
+  std::string_view leg1{};        // 36 characters
+  std::string_view leg2{};        // 36 characters
   int kind = 0;                   // kSpaghettiClipKind pins the top at 0.01
 };
 
@@ -38,14 +39,30 @@ struct SpaghettiInput {
 DataRange spaghettiYRange(const SpaghettiInput& in, DataRange yStart);
 
 // Colour of column `column` (0-based) of `ncol`: the first blue (9), the
-// last of several the curve colour, those between the line colour.
-int spaghettiColumnColour(int column, int ncol, int lineColour, int curveColour);
+// last of several color[1], those between color[0].
+int spaghettiColumnColour(int column, int ncol, const PlotStyle& style);
 
-// spaghetti's one panel after the frame and axes: labels and inner title,
-// the reference curve in colour 15, every column at the years of its
-// rows, then the two legends in blue and red.
-void drawSpaghettiPanel(Plotter& p, const SpaghettiInput& in, const CurvePens& pens,
-                        PointArrays& pts);
+// The panel after the frame and axes: labels and inner title, the
+// reference curve in colour 15, every column at the years of its rows,
+// then the two legends in blue and red.
+void drawSpaghettiPanel(Plotter& p, const SpaghettiInput& in, const PlotStyle& style,
+                        PlotPoints& points);
+
+class SpaghettiScreen final : public PlotScreen {
+ public:
+  explicit SpaghettiScreen(const BuildLimits& limits);
+
+  PlotCycleResult spaghetti(const SpaghettiInput& in, PlotSession& session);
+
+  bool setUp(Console& console) override;
+  void drawPanels(Plotter& plotter) override;
+  std::span<const std::string_view> menuBox() const override { return box_.lines(); }
+
+ private:
+  SpaghettiInput in_;
+  PlotPoints points_;
+  StandardMenuBox box_;
+};
 
 // ---- linguine2: every series of two year-aligned series matrices
 
@@ -73,19 +90,27 @@ struct Linguine2Ranges {
 
 Linguine2Ranges linguine2DataRanges(const Linguine2Input& in);
 
-// linguine2's one panel after the frame and axes: the first matrix's
-// series in blue, the second's in red, the reference curve over the data
-// set's span with pen width 2 in colour 15, the legends in blue and red.
-// The colours are fixed: the style's line and curve colours do not apply.
-void drawLinguine2Panel(Plotter& p, const Linguine2Input& in, PointArrays& pts);
+// The panel after the frame and axes: the first matrix's series in blue,
+// the second's in red, the reference curve over the data set's span with
+// pen width 2 in colour 15, the legends in blue and red. The colours are
+// fixed: the style's line and curve colours, which the menu still edits,
+// do not recolour this screen.
+void drawLinguine2Panel(Plotter& p, const Linguine2Input& in, PlotPoints& points);
 
-// ---- menu lines 6 to 9 of both screens
+class Linguine2Screen final : public PlotScreen {
+ public:
+  explicit Linguine2Screen(const BuildLimits& limits);
 
-inline constexpr std::array<std::string_view, 4> kMatrixMenuLines = {
-    "| line color         [4]  min. x          [15] |",
-    "| curve color        [5]  max. y          [16] |",
-    "| line style         [-]  min. y          [17] |",
-    "| curve width        [-]  max. z           [-] |",
+  PlotCycleResult linguine2(const Linguine2Input& in, PlotSession& session);
+
+  bool setUp(Console& console) override;
+  void drawPanels(Plotter& plotter) override;
+  std::span<const std::string_view> menuBox() const override { return box_.lines(); }
+
+ private:
+  Linguine2Input in_;
+  PlotPoints points_;
+  StandardMenuBox box_;
 };
 
 }  // namespace tolv

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "common/build_limits.h"
 #include "common/year_matrix.h"
+#include "plots/plot_cycle.h"
 #include "plots/screen_parts.h"
 
 namespace tolv {
@@ -35,11 +36,6 @@ struct ScatterRanges {
 // style's reset values); no missing-value test; the fitted lines do not count.
 ScatterRanges scatterDataRanges(const ScatterInput& in, DataRange xStart, DataRange yStart);
 
-// The fitted values slope·level + icpt of one group, in 32-bit arithmetic,
-// into `out` (at least as long as `level`).
-void scatterFittedLine(std::span<const float> level, float slope, float icpt,
-                       std::span<double> out);
-
 // One real as free-form output writes it: six significant digits in fixed
 // point for a magnitude from 0.1 to below a million, else d.dddddE+xx.
 std::string freeFormReal(float v);
@@ -52,19 +48,30 @@ inline constexpr std::size_t kScatterTitleLength = 55;
 std::string scatterTitle(float a, float b, float r);
 
 // The one panel after the frame and axes: the pooled line in the title,
-// then per group its points (symbol 1, colour(1), pen width 2) and its
-// fitted line through the group's own levels in colour(2).
-void drawScatterPanel(Plotter& p, const ScatterInput& in, const CurvePens& pens,
-                      PointArrays& pts);
+// then per group its points (symbol 1, color[0], pen width 2) and its
+// fitted line, computed in 32-bit arithmetic, through the group's own
+// levels in color[1].
+void drawScatterPanel(Plotter& p, const ScatterInput& in, const PlotStyle& style,
+                      PlotPoints& points, PlotPoints& fitted);
 
-// Console line the screen writes at every set-up.
+// Console line the screen writes, after an empty one, at every set-up.
 inline constexpr std::string_view kScatterSetUpNote = " from scatplt";
 
-inline constexpr std::array<std::string_view, 4> kScatterMenuLines = {
-    "| line color         [4]  min. x          [15] |",
-    "| curve color        [5]  max. y          [16] |",
-    "| line style         [-]  min. y          [17] |",
-    "| curve width        [-]  max. z           [-] |",
+class ScatterScreen final : public PlotScreen {
+ public:
+  explicit ScatterScreen(const BuildLimits& limits);
+
+  PlotCycleResult scatplt(const ScatterInput& in, PlotSession& session);
+
+  bool setUp(Console& console) override;
+  void drawPanels(Plotter& plotter) override;
+  std::span<const std::string_view> menuBox() const override { return box_.lines(); }
+
+ private:
+  ScatterInput in_;
+  PlotPoints points_;
+  PlotPoints fitted_;
+  StandardMenuBox box_;
 };
 
 }  // namespace tolv

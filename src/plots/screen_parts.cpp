@@ -4,6 +4,13 @@
 
 namespace tolv {
 
+void fillRun(PlotPoints& points, int first, std::span<const float> values) {
+  points.clear();
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    points.add(static_cast<double>(first) + static_cast<double>(k), static_cast<double>(values[k]));
+  }
+}
+
 std::string_view fieldText(std::string_view text, std::size_t length) {
   return trimRight(text.substr(0, length));
 }

@@ -2,18 +2,17 @@
 
 #include <span>
 #include <string_view>
-#include <vector>
 
+#include "plots/plot_cycle.h"
 #include "plots/plotter.h"
 
 namespace tolv {
 
-// Pieces the plot screens share when they prepare and draw their panels.
+// Pieces the time-series screens (plot1, plt2, spaghetti, linguine2,
+// scatplt) share when they prepare and draw their panels.
 
 // A running minimum and maximum as a plot screen scans its data for an
-// axis, before the axis routines round it. Starting points are the
-// screen's own (the style's reset values, or +-100000 where a screen
-// starts from those).
+// axis, before the axis routines round it.
 struct DataRange {
   float min = 0.0f;
   float max = 0.0f;
@@ -24,28 +23,14 @@ struct DataRange {
   }
 };
 
-// The starting points that the screens with a range of their own use in
-// place of the style's reset values.
+// The starting points of the screens that scan from the style's reset values.
+inline constexpr DataRange kResetRangeStart{kRangeMinStart, kRangeMaxStart};
+// The starting points of the screens that scan from +-100000 instead.
 inline constexpr DataRange kOwnRangeStart{100000.0f, -100000.0f};
 
-// Colour-map entries the screens draw with by number: 15 is the frame and
-// text colour (black on white, white on black), 9 blue, 1 red.
-inline constexpr int kFrameColour = 15;
-inline constexpr int kBlue = 9;
-inline constexpr int kRed = 1;
-
-// Copies 32-bit values into a screen's point array (the plotting library
-// takes double); returns the filled part.
-inline std::span<const double> fillPoints(std::span<const float> values, std::span<double> points) {
-  for (std::size_t k = 0; k < values.size(); ++k) points[k] = static_cast<double>(values[k]);
-  return points.first(values.size());
-}
-
-// Consecutive x values first, first+1, ... for `n` points.
-inline std::span<const double> fillRun(int first, int n, std::span<double> points) {
-  for (int k = 0; k < n; ++k) points[static_cast<std::size_t>(k)] = static_cast<double>(first + k);
-  return points.first(static_cast<std::size_t>(n));
-}
+// One series as a line: the 32-bit values at consecutive x values from
+// `first` on, into the screen's point array.
+void fillRun(PlotPoints& points, int first, std::span<const float> values);
 
 // A fixed-length text argument as the library gets it: cut to its field
 // length, trailing blanks dropped (they would shift centred text).
@@ -66,28 +51,11 @@ void drawLabelsAndInnerTitle(Plotter& p, std::string_view xlab, std::string_view
 // left-aligned at `pos` of the frame's width.
 void drawLegend(Plotter& p, double pos, std::string_view legend);
 
-}  // namespace tolv
-
-namespace tolv {
-
-// The style values a screen's lines take: colour(1), colour(2), width(1),
-// width(2) of its PlotStyle.
-struct CurvePens {
-  int lineColour = 15;
-  int curveColour = 1;
-  int lineWidth = 1;
-  int curveWidth = 2;
-};
-
-// A screen's fixed point arrays, each maxYears long, sized once: the x and
-// y values of the line being drawn, and a third for fitted values.
-struct PointArrays {
-  explicit PointArrays(int maxYears)
-      : x(static_cast<std::size_t>(maxYears)), y(static_cast<std::size_t>(maxYears)),
-        z(static_cast<std::size_t>(maxYears)) {}
-  std::vector<double> x;
-  std::vector<double> y;
-  std::vector<double> z;
-};
+// Lines 6 to 9 of the standard menu box of the screens that offer line and
+// curve colours but no widths (spaghetti, linguine2, scatplt).
+inline constexpr std::string_view kColourMenuLine6 = "| line color         [4]  min. x          [15] |";
+inline constexpr std::string_view kColourMenuLine7 = "| curve color        [5]  max. y          [16] |";
+inline constexpr std::string_view kColourMenuLine8 = "| line style         [-]  min. y          [17] |";
+inline constexpr std::string_view kColourMenuLine9 = "| curve width        [-]  max. z           [-] |";
 
 }  // namespace tolv

@@ -1,13 +1,20 @@
 #include "plots/curve_screens.h"
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "plots/axis_ticks.h"
 #include "plots/drawn_items.h"
 
 namespace tolv {
 namespace {
+
+using testing::Drawing;
+using testing::ScreenRun;
+
+constexpr DataRange kReset = kResetRangeStart;
 
 TEST(Plot1YRange, FollowsTheMarginEpsAndZeroFloorRules) {
   struct Case {
@@ -49,6 +56,139 @@ TEST(LegendShown, OnlyTheFirstFiveCharactersDecide) {
   EXPECT_FALSE(legendShown("   "));
 }
 
+// An index series over 1700-1998 from 0.62 to 1.43: the axes the text
+// gives for it are scale(1700, 1998) = 1680, 40, 2040 and
+// scale(0.62, 1.43) = 0.6, 0.1, 1.5.
+struct IndexViews {
+  std::vector<float> y1, y2, ones, eps;
+  IndexViews() {
+    for (int year = 1700; year <= 1998; ++year) {
+      y1.push_back(year == 1750 ? 0.62f : 1.0f);
+      y2.push_back(year == 1850 ? 1.43f : 1.1f);
+    }
+    ones.assign(y1.size(), 1.0f);
+    eps.assign(y1.size(), kEpsLineMark);
+  }
+  Plot1Input view(std::span<const float> yref, int iref) const {
+    return {y1, y2, yref, 1700, "Years", "Indices",
+            "Original Non-Variance Stabilized Standard Indices", " Legend One", "     hidden legend", iref};
+  }
+};
+
+void expectNear(const std::vector<double>& got, const std::vector<float>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_FLOAT_EQ(static_cast<float>(got[k]), want[k]) << what << " " << k;
+}
+
+TEST(Plot1Screen, IndicesWithOnesDrawRedBlueAndABlackReferenceOfWidthTwo) {
+  const IndexViews v;
+  Plot1Screen screen(BuildLimits{});
+  ScreenRun run({""});
+  const PlotCycleResult result = screen.plot1(v.view(v.ones, 2), run.session);
+  EXPECT_FALSE(result.noMorePlots);
+  const std::vector<Drawing> d = run.drawings();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].subpages, (std::vector<double>{1, 1}));
+  expectNear(d[0].windows.at(0), {1680.0f, 2040.0f, 0.6f, 1.5f}, "window");
+  expectNear(d[0].axes.at(0), {1680.0f, 0.6f, 40.0f, 5.0f, 0.1f, 5.0f}, "axes");
+
+  ASSERT_EQ(d[0].lines.size(), 3u);
+  const struct {
+    int colour;
+    double width;
+  } pens[] = {{15, 2.0}, {1, 1.0}, {9, 2.0}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(d[0].lines[k].colour, pens[k].colour) << k;
+    EXPECT_EQ(d[0].lines[k].width, pens[k].width) << k;
+    EXPECT_EQ(d[0].lines[k].x.size(), 299u);
+    EXPECT_EQ(d[0].lines[k].x.front(), 1700.0);
+    EXPECT_EQ(d[0].lines[k].x.back(), 1998.0);
+  }
+  EXPECT_EQ(d[0].lines[1].y[50], static_cast<double>(0.62f));
+  EXPECT_EQ(d[0].lines[2].y[150], static_cast<double>(1.43f));
+
+  // Labels, the title inside the frame, the first legend only (the second
+  // starts with five blanks).
+  ASSERT_EQ(d[0].texts.size(), 3u);
+  EXPECT_EQ(d[0].texts[0].texts, (std::vector<std::string>{"Years", "Indices", " "}));
+  EXPECT_EQ(d[0].texts[1].texts,
+            (std::vector<std::string>{"b", "Original Non-Variance Stabilized Standard Indices"}));
+  EXPECT_EQ(d[0].texts[1].numbers, (std::vector<double>{-30, 0.5, 0.5}));
+  EXPECT_EQ(d[0].texts[2].texts[1], " Legend One");
+  EXPECT_EQ(d[0].texts[2].numbers, (std::vector<double>{-28, 0.06, 0.0}));
+  EXPECT_EQ(d[0].texts[2].colour, 1) << "a legend takes its line's colour";
+}
+
+TEST(Plot1Screen, EpsLineTakesWidthOneAsItsStyleAndFollowsItsEdit) {
+  std::vector<float> eps1, eps2;
+  for (int k = 0; k < 40; ++k) {
+    eps1.push_back(0.7f + 0.005f * static_cast<float>(k));
+    eps2.push_back(0.8f);
+  }
+  const std::vector<float> line(eps1.size(), kEpsLineMark);
+  const Plot1Input in{eps1, eps2, line, 1901, "Years", "EPS", "Standard Indices Running Average Correlations",
+                      " Running EPS ( 50 Yrs)", "  Constant Sample EPS", 2};
+  Plot1Screen screen(BuildLimits{});
+  ScreenRun run({"6", "2", "0", ""});  // line width 2, replot, leave
+  screen.plot1(in, run.session);
+  const std::vector<Drawing> d = run.drawings();
+  ASSERT_EQ(d.size(), 2u);
+  // The top is 1.0 before scale whatever the data: scale(0.7, 1.0).
+  const std::optional<AxisScale> y = scale(0.7f, 1.0f, 10);
+  ASSERT_TRUE(y.has_value());
+  EXPECT_FLOAT_EQ(static_cast<float>(d[0].windows[0][3]), y->newmax);
+  EXPECT_EQ(d[0].lines[0].style, 1) << "solid after a reset";
+  EXPECT_EQ(d[0].lines[0].y.front(), static_cast<double>(kEpsLineMark));
+  EXPECT_EQ(d[0].lines[1].width, 1.0);
+  EXPECT_EQ(d[1].lines[0].style, 2);
+  EXPECT_EQ(d[1].lines[1].width, 2.0);
+  EXPECT_EQ(d[1].lines[1].style, 1) << "the series are solid again";
+  EXPECT_EQ(d[1].windows, d[0].windows) << "a replot recomputes nothing";
+}
+
+TEST(Plot1Screen, SegmentLengthViewStartsAtZeroWithAReferenceOfWidthZero) {
+  const std::vector<float> seg = {12.0f, 30.0f, 47.0f}, age = {20.0f, 35.0f, 40.0f}, zeros(3, 0.0f);
+  const Plot1Input in{seg, age, zeros, 1, "Years", "Years", "Mean Segment Length And Mean Tree Age",
+                      " Mean Segment Length", "Mean Approx Tree Age", 0};
+  Plot1Screen screen(BuildLimits{});
+  ScreenRun run({"c"});
+  screen.plot1(in, run.session);
+  const Drawing d = run.drawings().at(0);
+  // x: scale(1, 3) = 0.75, 0.25, 3. y: 12..47 widens by 3 to 9..50, then
+  // iref 0 pins 0: scale(0, 50) = 0, 6, 54.
+  expectNear(d.windows.at(0), {0.75f, 3.0f, 0.0f, 54.0f}, "window");
+  EXPECT_EQ(d.lines.at(0).width, 0.0);
+  EXPECT_EQ(d.texts.size(), 4u) << "both legends shown";
+  EXPECT_EQ(d.texts[3].colour, 9);
+  EXPECT_EQ(d.texts[3].numbers, (std::vector<double>{-28, 0.55, 0.0}));
+}
+
+TEST(Plot1Screen, ExtraItemsKeepTheirValuesWithoutRedrawingAndOthersAreUnknown) {
+  const IndexViews v;
+  Plot1Screen screen(BuildLimits{});
+  ScreenRun run({"22", "3.5", "23", "-1", "24", "n"});
+  EXPECT_TRUE(screen.plot1(v.view(v.ones, 2), run.session).noMorePlots);
+  EXPECT_EQ(run.drawings().size(), 1u);
+  EXPECT_EQ(screen.z2Max(), 3.5f);
+  EXPECT_EQ(screen.z2Min(), -1.0f);
+  const std::string& out = run.console.output();
+  EXPECT_NE(out.find("\n               change z2 axis max value from:    0.000\n             to > "), std::string::npos);
+  EXPECT_NE(out.find("change z2 axis min. value from:    0.000"), std::string::npos);
+  EXPECT_NE(out.find("\n             unknown option re-enter a valid request\n"), std::string::npos);
+  EXPECT_NE(out.find("               | curve  color       [5]  max. y          [16] |\n"), std::string::npos);
+}
+
+TEST(Plot1Screen, ResetBringsBackTheColourOverrides) {
+  const IndexViews v;
+  Plot1Screen screen(BuildLimits{});
+  ScreenRun run({"4", "3", "0", "99", ""});
+  screen.plot1(v.view(v.ones, 2), run.session);
+  const std::vector<Drawing> d = run.drawings();
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[1].lines[1].colour, 3);
+  EXPECT_EQ(d[2].lines[1].colour, 1);
+}
+
 // Two series in a series-aligned matrix, as the engine hands them over.
 struct TwoSeries {
   YearMatrix x{200, 3, kMissingValue};
@@ -64,7 +204,7 @@ TEST(Plt2YearMeans, BridgesAGapBetweenSeriesWithOneStraightSegment) {
     d.x(k, 0) = 1.0f + 0.01f * static_cast<float>(k);
     d.x(k, 1) = 2.0f;
   }
-  const Plt2Ranges ranges = plt2DataRanges(d.input(), {99999.0f, -99999.0f}, {99999.0f, -99999.0f});
+  const Plt2Ranges ranges = plt2DataRanges(d.input(), kReset, kReset);
   EXPECT_EQ(ranges.x.min, 1800.0f);
   EXPECT_EQ(ranges.x.max, 1950.0f);
   EXPECT_FLOAT_EQ(ranges.y.min, 1.0f);
@@ -72,13 +212,13 @@ TEST(Plt2YearMeans, BridgesAGapBetweenSeriesWithOneStraightSegment) {
 
   std::vector<float> sum(200);
   std::vector<int> count(200);
-  std::vector<double> years(200), means(200);
-  const int points = plt2YearMeans(d.input(), 1800, 1950, {sum, count, years, means});
-  ASSERT_EQ(points, 102);
-  EXPECT_EQ(years[50], 1850.0);
-  EXPECT_EQ(years[51], 1900.0);
-  EXPECT_FLOAT_EQ(static_cast<float>(means[50]), d.x(50, 0));
-  EXPECT_EQ(means[51], 2.0);
+  PlotPoints mean(200);
+  plt2YearMeans(d.input(), 1800, 1950, {sum, count}, mean);
+  ASSERT_EQ(mean.size(), 102);
+  EXPECT_EQ(mean.x()[50], 1850.0);
+  EXPECT_EQ(mean.x()[51], 1900.0);
+  EXPECT_FLOAT_EQ(static_cast<float>(mean.y()[50]), d.x(50, 0));
+  EXPECT_EQ(mean.y()[51], 2.0);
 }
 
 TEST(Plt2YearMeans, AveragesOverlappingSeriesAndKeepsTheMarkerAsAValue) {
@@ -86,120 +226,53 @@ TEST(Plt2YearMeans, AveragesOverlappingSeriesAndKeepsTheMarkerAsAValue) {
   d.years[0] = {1800, 1804, 5};
   d.years[1] = {1802, 1806, 5};
   const float a[] = {1.0f, 1.0f, 1.0f, kMissingValue, 1.0f};
-  const float b[] = {3.0f, 3.0f, 3.0f, 3.0f, 3.0f};
   for (int k = 0; k < 5; ++k) {
     d.x(k, 0) = a[k];
-    d.x(k, 1) = b[k];
+    d.x(k, 1) = 3.0f;
   }
   // The marker inside a series stays out of the y range...
-  const Plt2Ranges ranges = plt2DataRanges(d.input(), {99999.0f, -99999.0f}, {99999.0f, -99999.0f});
+  const Plt2Ranges ranges = plt2DataRanges(d.input(), kReset, kReset);
   EXPECT_EQ(ranges.y.min, 1.0f);
   EXPECT_EQ(ranges.y.max, 3.0f);
   // ...but is averaged as it stands.
   std::vector<float> sum(200);
   std::vector<int> count(200);
-  std::vector<double> years(200), means(200);
-  ASSERT_EQ(plt2YearMeans(d.input(), 1800, 1806, {sum, count, years, means}), 7);
-  const double expected[] = {1.0, 1.0, 2.0, (kMissingValue + 3.0f) / 2.0f, 2.0, 3.0, 3.0};
-  for (int k = 0; k < 7; ++k) {
-    EXPECT_EQ(years[static_cast<std::size_t>(k)], 1800.0 + k);
-    EXPECT_FLOAT_EQ(static_cast<float>(means[static_cast<std::size_t>(k)]), static_cast<float>(expected[k])) << k;
+  PlotPoints mean(200);
+  plt2YearMeans(d.input(), 1800, 1806, {sum, count}, mean);
+  ASSERT_EQ(mean.size(), 7);
+  const float expected[] = {1.0f, 1.0f, 2.0f, (kMissingValue + 3.0f) / 2.0f, 2.0f, 3.0f, 3.0f};
+  for (std::size_t k = 0; k < 7; ++k) {
+    EXPECT_EQ(mean.x()[k], 1800.0 + static_cast<double>(k));
+    EXPECT_FLOAT_EQ(static_cast<float>(mean.y()[k]), expected[k]) << k;
   }
 }
 
-}  // namespace
-}  // namespace tolv
-
-namespace tolv {
-namespace {
-
-using testing::Drawing;
-using testing::replay;
-
-// plot1's panel as the engine's EPS view and view 1 draw it.
-TEST(DrawPlot1Panel, ReferenceLineLabelsAndSeriesTakeTheirPens) {
-  struct Case {
-    const char* name;
-    float yref0;
-    int iref;
-    CurvePens pens;
-    int refStyle;  // line style in force for the reference line (-1: not set)
-  } cases[] = {
-      {"ones, iref 2, reset pens", 1.0f, 2, {1, 9, 1, 2}, -1},
-      {"EPS line takes width(1) as style", kEpsLineMark, 2, {1, 9, 1, 2}, 1},
-      {"EPS after option 6 answer 2", kEpsLineMark, 2, {1, 9, 2, 2}, 2},
-      {"zeros with pen width 0", 0.0f, 0, {1, 9, 1, 2}, -1},
-  };
-  for (const Case& c : cases) {
-    const std::vector<float> y1 = {0.8f, 1.2f, 1.0f}, y2 = {0.9f, 1.1f, 1.3f};
-    const std::vector<float> yref(3, c.yref0);
-    const Plot1Input in{y1, y2, yref, 1901, "Years", "Indices", "A Title", " Legend One", "Legend Two", c.iref};
-    PointArrays pts(10);
-    RecordingPlotter rec;
-    drawPlot1Panel(rec, in, c.pens, pts);
-    const Drawing d = replay(rec.calls());
-    ASSERT_EQ(d.lines.size(), 3u) << c.name;
-    EXPECT_EQ(d.lines[0].x, (std::vector<double>{1901, 1902, 1903})) << c.name;
-    EXPECT_EQ(d.lines[0].y[1], static_cast<double>(c.yref0)) << c.name;
-    EXPECT_EQ(d.lines[0].colour, 15) << c.name;
-    EXPECT_EQ(d.lines[0].width, c.iref) << c.name;
-    EXPECT_EQ(d.lines[0].style, c.refStyle) << c.name;
-    EXPECT_EQ(d.lines[1].colour, c.pens.lineColour) << c.name;
-    EXPECT_EQ(d.lines[1].width, c.pens.lineWidth) << c.name;
-    EXPECT_EQ(d.lines[1].style, 1) << c.name;
-    EXPECT_EQ(d.lines[1].y[2], 1.0) << c.name;
-    EXPECT_EQ(d.lines[2].colour, c.pens.curveColour) << c.name;
-    EXPECT_EQ(d.lines[2].width, c.pens.curveWidth) << c.name;
-    EXPECT_FLOAT_EQ(static_cast<float>(d.lines[2].y[2]), 1.3f) << c.name;
-
-    ASSERT_EQ(d.texts.size(), 4u) << c.name;
-    EXPECT_EQ(d.texts[0].texts, (std::vector<std::string>{"Years", "Indices", " "}));
-    EXPECT_EQ(d.texts[1].texts, (std::vector<std::string>{"b", "A Title"}));
-    EXPECT_EQ(d.texts[1].numbers, (std::vector<double>{-30, 0.5, 0.5}));
-    EXPECT_EQ(d.texts[2].texts[1], " Legend One");
-    EXPECT_EQ(d.texts[2].numbers, (std::vector<double>{-28, 0.06, 0.0}));
-    EXPECT_EQ(d.texts[2].colour, c.pens.lineColour);
-    EXPECT_EQ(d.texts[3].texts[1], "Legend Two");
-    EXPECT_EQ(d.texts[3].numbers, (std::vector<double>{-28, 0.55, 0.0}));
-    EXPECT_EQ(d.texts[3].colour, c.pens.curveColour);
+TEST(Plt2Screen, TwoPanelsShareOneWindowSeriesAboveMeanBelow) {
+  TwoSeries s;
+  s.years[0] = {1800, 1850, 51};
+  s.years[1] = {1900, 1950, 51};
+  for (int k = 0; k <= 50; ++k) {
+    s.x(k, 0) = 0.5f;
+    s.x(k, 1) = 1.5f;
   }
-}
-
-TEST(DrawPlot1Panel, NoReferenceCurveAndBlankLegendsDrawNeither) {
-  const std::vector<float> y1 = {0.2f, 0.3f}, y2 = {0.25f, 0.35f};
-  const float none[] = {kNoCurveMark, 0.0f};
-  const Plot1Input in{y1, y2, none, 1950, "Years", "RBAR", "T", "     Running RBAR", "", 2};
-  PointArrays pts(10);
-  RecordingPlotter rec;
-  drawPlot1Panel(rec, in, {}, pts);
-  const Drawing d = replay(rec.calls());
-  EXPECT_EQ(d.lines.size(), 2u);
-  EXPECT_EQ(rec.count("plmtex"), 1u) << "the title only";
-}
-
-TEST(DrawPlt2, TopPanelDrawsEachSeriesOverItsYearsAndBottomTheMean) {
-  YearMatrix x(20, 2, kMissingValue);
-  YearTable years(2);
-  years[0] = {1800, 1802, 3};
-  years[1] = {1801, 1804, 4};
-  for (int k = 0; k < 4; ++k) x(k, 1) = 2.0f;
-  for (int k = 0; k < 3; ++k) x(k, 0) = 1.0f;
-  const Plt2Input in{&x, &years, 2, kMissingValue};
-  PointArrays pts(20);
-  RecordingPlotter rec;
-  drawPlt2Series(rec, in, 15, pts);
-  const double meanYears[] = {1800, 1801};
-  const double means[] = {1.0, 1.5};
-  drawPlt2Mean(rec, meanYears, means, 1);
-  const Drawing d = replay(rec.calls());
-  ASSERT_EQ(d.lines.size(), 3u);
-  EXPECT_EQ(d.lines[0].x, (std::vector<double>{1800, 1801, 1802}));
-  EXPECT_EQ(d.lines[1].x, (std::vector<double>{1801, 1802, 1803, 1804}));
-  EXPECT_EQ(d.lines[1].y, (std::vector<double>{2, 2, 2, 2}));
-  EXPECT_EQ(d.lines[0].colour, 15);
-  EXPECT_EQ(d.lines[2].colour, 1);
-  EXPECT_EQ(d.texts[0].texts, (std::vector<std::string>{"Calendar Year", "Y", "First Detrending"}));
-  EXPECT_EQ(d.texts[1].texts, (std::vector<std::string>{"Calendar Year", "Y", "Average Indices"}));
+  Plt2Screen screen(BuildLimits{});
+  ScreenRun run({"5", "3", "0", ""});  // bottom colour green, replot
+  screen.plt2(s.input(), run.session);
+  const std::vector<Drawing> d = run.drawings();
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].subpages, (std::vector<double>{1, 2}));
+  // ticit: x width 150 gives 20 with 10 minor; y 0.5..1.5 keeps 1.5 and gives 0.5 with 4 minor.
+  ASSERT_EQ(d[0].windows.size(), 2u);
+  for (const auto& w : d[0].windows) expectNear(w, {1800.0f, 1950.0f, 0.5f, 1.5f}, "window");
+  expectNear(d[0].axes[1], {1800.0f, 0.5f, 20.0f, 10.0f, 0.5f, 4.0f}, "axes");
+  ASSERT_EQ(d[0].lines.size(), 3u);
+  EXPECT_EQ(d[0].lines[0].colour, 15);
+  EXPECT_EQ(d[0].lines[1].x.front(), 1900.0);
+  EXPECT_EQ(d[0].lines[2].colour, 1);
+  EXPECT_EQ(d[0].lines[2].x.size(), 102u);
+  EXPECT_EQ(d[1].lines[2].colour, 3);
+  EXPECT_EQ(d[0].texts[0].texts, (std::vector<std::string>{"Calendar Year", "Y", "First Detrending"}));
+  EXPECT_EQ(d[0].texts[1].texts, (std::vector<std::string>{"Calendar Year", "Y", "Average Indices"}));
 }
 
 }  // namespace

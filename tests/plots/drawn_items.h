@@ -1,15 +1,22 @@
 #pragma once
 
+// What a recorded screen run drew, read back from the RecordingPlotter's
+// calls: one Drawing per plinit..plend, with every line and point set in
+// the pen state in force when it was drawn, every text with its colour,
+// and the panels' windows and axes.
+
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/console.h"
+#include "common/program_profile.h"
+#include "plots/plot_cycle.h"
 #include "plots/recording_plotter.h"
 
 namespace tolv::testing {
 
-// What a recorded drawing shows: every line and point set with the pen
-// state in force when it was drawn, and every text with its colour. Pen
-// values not yet set read -1.
+// Pen values not yet set in a drawing read -1.
 struct DrawnLine {
   bool points = false;  // plpoin rather than plline
   int colour = -1;
@@ -27,18 +34,33 @@ struct DrawnText {
 };
 
 struct Drawing {
+  std::vector<double> subpages;             // plssub across, down
+  std::vector<std::vector<double>> windows;  // plwind per panel
+  std::vector<std::vector<double>> axes;     // plaxes numbers per panel: x0, y0, xtick, nxsub, ytick, nysub
   std::vector<DrawnLine> lines;
   std::vector<DrawnText> texts;
 };
 
-inline Drawing replay(const std::vector<PlotCall>& calls) {
-  Drawing d;
+// The drawings of a run, in order; calls before a plinit belong to none.
+inline std::vector<Drawing> replayDrawings(const std::vector<PlotCall>& calls) {
+  std::vector<Drawing> out;
   int colour = -1, style = -1;
   double width = -1.0;
   for (const PlotCall& c : calls) {
+    if (c.name == "plinit") {
+      out.emplace_back();
+      colour = style = -1;
+      width = -1.0;
+      continue;
+    }
+    if (out.empty()) continue;
+    Drawing& d = out.back();
     if (c.name == "plcol0") colour = static_cast<int>(c.numbers[0]);
     else if (c.name == "plwidth") width = c.numbers[0];
     else if (c.name == "pllsty") style = static_cast<int>(c.numbers[0]);
+    else if (c.name == "plssub") d.subpages = c.numbers;
+    else if (c.name == "plwind") d.windows.push_back(c.numbers);
+    else if (c.name == "plaxes") d.axes.push_back(c.numbers);
     else if (c.name == "plline" || c.name == "plpoin") {
       const bool pts = c.name == "plpoin";
       d.lines.push_back({pts, colour, width, style, pts ? static_cast<int>(c.numbers[0]) : -1, c.x, c.y});
@@ -46,7 +68,31 @@ inline Drawing replay(const std::vector<PlotCall>& calls) {
       d.texts.push_back({c.name, colour, c.texts, c.numbers});
     }
   }
-  return d;
+  return out;
 }
+
+// The drawing calls of a bare panel function (no plinit): one Drawing.
+inline Drawing replayPanel(const std::vector<PlotCall>& calls) {
+  std::vector<PlotCall> framed;
+  framed.push_back(PlotCall{"plinit", {}, {}, {}, {}});
+  framed.insert(framed.end(), calls.begin(), calls.end());
+  return replayDrawings(framed).front();
+}
+
+inline bool displayPresent() { return true; }
+
+// One screen run on the recording plotter with scripted menu answers.
+struct ScreenRun {
+  explicit ScreenRun(std::vector<std::string> answers, const ProgramProfile& profile = batchProfile())
+      : console(std::move(answers)), session{plotter, console, profile, &displayPresent} {}
+  ScreenRun(const ScreenRun&) = delete;
+  ScreenRun& operator=(const ScreenRun&) = delete;
+
+  std::vector<Drawing> drawings() const { return replayDrawings(plotter.calls()); }
+
+  RecordingPlotter plotter;
+  ScriptedConsole console;
+  PlotSession session;
+};
 
 }  // namespace tolv::testing
