@@ -145,7 +145,8 @@ RobustMeans::RobustMeans(const RobustMeansLimits& limits, Console& console)
 void RobustMeans::stopWithoutValues(const std::string& explanation) {
   if (!explanation.empty()) writeLine(console_, explanation);
   pause(console_, "fatal error in biwgt: n is zero or negative");
-  throw ProgramStop(1, explanation.empty() ? "fatal error in biwgt: n is zero or negative" : explanation);
+  // A stop ends the run with status 0 and writes nothing after the pause.
+  throw ProgramStop(0);
 }
 
 BiweightResult RobustMeans::biwgt(std::span<float> x, MeanChoice choice, std::span<float> wts) {
@@ -286,7 +287,7 @@ void RobustMeans::robsum(const YearMatrix& x, int nyr, int nser, const RobsumOpt
                             .i(nser, 6)
                             .str());
     writeLine(console_, " *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***");
-    throw ProgramStop(1, "Error in Sbr ROBSUM: Max number of series exceeded");
+    throw ProgramStop(0);
   }
   assert(nyr <= x.rows() && nser <= x.cols());
   const bool keepRatio = !out.ratio.empty();

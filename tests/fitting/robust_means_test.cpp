@@ -367,9 +367,9 @@ TEST(Robsum, AYearThatNoSeriesCoversStopsTheRunNamingTheYear) {
     means.robsum(x, 4, 2, {.choice = MeanChoice::kBiweight, .firstYear = 1700}, run.outputs());
     FAIL() << "a year without data must stop the run";
   } catch (const ProgramStop& stop) {
-    EXPECT_NE(stop.status(), 0);
-    EXPECT_NE(stop.message().find("year 1702"), std::string::npos) << stop.message();
-    EXPECT_NE(stop.message().find("gap between series"), std::string::npos) << stop.message();
+    // A stop ends with status 0 and writes nothing further.
+    EXPECT_EQ(stop.status(), 0);
+    EXPECT_TRUE(stop.message().empty()) << stop.message();
   }
   EXPECT_EQ(console.output(),
             " No series has a value in year 1702: the data set has a gap between series.\n"
@@ -384,7 +384,13 @@ TEST(Robsum, TooManySeriesStopWithTheLimitMessage) {
   ScriptedConsole console;
   RobustMeans means(smallLimits(), console);
   RobsumRun run(2);
-  EXPECT_THROW(means.robsum(x, 2, 3001, {}, run.outputs()), ProgramStop);
+  try {
+    means.robsum(x, 2, 3001, {}, run.outputs());
+    FAIL() << "too many series must stop the run";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.status(), 0);
+    EXPECT_TRUE(stop.message().empty()) << "the console lines are the whole message: " << stop.message();
+  }
   EXPECT_EQ(console.output(),
             "\n"
             " Error in Sbr ROBSUM: Max number of series exceeded\n"
