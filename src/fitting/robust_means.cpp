@@ -204,9 +204,9 @@ BiweightResult RobustMeans::biwgt(std::span<float> x, MeanChoice choice, std::sp
       if (std::fabs(u[i]) < 1.0) {
         const double q = 1.0 - u[i] * u[i];
         w += q * q;
-        z += d * q * q;
+        z += d * (q * q);
         num += d * d * (q * q * q * q);
-        den += q * (1.0 - 5.0 * u[i] * u[i]);
+        den += q * (1.0 - 5.0 * (u[i] * u[i]));
       }
     }
     s = n * std::sqrt(num) / (std::sqrt(static_cast<double>(n - 1)) * std::fabs(den));
@@ -252,13 +252,13 @@ XbiwtResult RobustMeans::xbiwt(std::span<float> x) {
       if (std::fabs(u) < 1.0f) {
         const float q = 1.0f - u * u;
         w += q * q;
-        z += d * q * q;
+        z += d * (q * q);
       }
       const float v = d / scaleCut;
       if (std::fabs(v) < 1.0f) {
         const float p = 1.0f - v * v;
         num += d * d * (p * p * p * p);
-        den += p * (1.0f - 5.0f * v * v);
+        den += p * (1.0f - 5.0f * (v * v));
       }
     }
     s = static_cast<float>(n) * std::sqrt(num) / (std::sqrt(static_cast<float>(n - 1)) * std::fabs(den));

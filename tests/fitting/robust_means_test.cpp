@@ -186,6 +186,69 @@ TEST(Xbiwt, MatchesTheDoubleOracleAfterOneAndAfterElevenSteps) {
   EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
 }
 
+// xbiwt's formulas transcribed factor by factor in float: (x - T)·(1 - u²)²,
+// (x - T)²·(1 - v²)⁴ and (1 - v²)(1 - 5v²), each square formed first.
+// 32-bit sums are sensitive to the grouping, so the comparison is exact.
+XbiwtResult xbiwtAsWritten(std::vector<float> x) {
+  std::sort(x.begin(), x.end());
+  const auto medianOfSortedFloats = [](const std::vector<float>& v) {
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0f;
+  };
+  const float med = medianOfSortedFloats(x);
+  std::vector<float> dev;
+  for (float v : x) dev.push_back(std::fabs(v - med));
+  std::sort(dev.begin(), dev.end());
+  const float mad = medianOfSortedFloats(dev);
+  const int n = static_cast<int>(x.size());
+  XbiwtResult r;
+  float t = med;
+  for (int k = 1; k <= 11; ++k) {
+    float w = 0.0f, z = 0.0f, num = 0.0f, den = 0.0f;
+    for (float xi : x) {
+      const float u = (xi - t) / (6.0f * mad);
+      if (std::fabs(u) < 1.0f) {
+        const float u2 = u * u;
+        w += (1.0f - u2) * (1.0f - u2);
+        z += (xi - t) * ((1.0f - u2) * (1.0f - u2));
+      }
+      const float v = (xi - t) / (9.0f * mad);
+      if (std::fabs(v) < 1.0f) {
+        const float p = 1.0f - v * v;
+        num += (xi - t) * (xi - t) * (p * p * p * p);
+        den += p * (1.0f - 5.0f * (v * v));
+      }
+    }
+    const float s = static_cast<float>(n) * std::sqrt(num) /
+                    (std::sqrt(static_cast<float>(n - 1)) * std::fabs(den));
+    t = t + z / w;
+    if (k == 1) r.loc1 = t, r.scale1 = s;
+    r.loc = t, r.scale = s;
+  }
+  return r;
+}
+
+TEST(Xbiwt, GroupsEachTermAsWrittenIn32Bits) {
+  // Ring-width-like chronologies (indices 0.25 .. 2) of different lengths;
+  // the seeds give sums whose last bit depends on the grouping.
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
+    std::vector<float> x(static_cast<std::size_t>(40 + 23 * seed));
+    std::uint32_t state = seed;
+    for (auto& e : x) {
+      state = state * 1664525u + 1013904223u;
+      e = 0.25f + 1.75f * static_cast<float>(state >> 8) / 16777216.0f;
+    }
+    const XbiwtResult want = xbiwtAsWritten(x);
+    const XbiwtResult got = means.xbiwt(x);
+    EXPECT_EQ(got.loc1, want.loc1) << "seed " << seed;
+    EXPECT_EQ(got.scale1, want.scale1) << "seed " << seed;
+    EXPECT_EQ(got.loc, want.loc) << "seed " << seed;
+    EXPECT_EQ(got.scale, want.scale) << "seed " << seed;
+  }
+}
+
 TEST(Mfs, FourthsByIntegerDivision) {
   struct Case {
     const char* name;
