@@ -126,25 +126,24 @@ std::string fixedColumns(std::string_view line, int firstCol, int width) {
 }
 
 std::optional<long long> readFixedInt(std::string_view field) {
-  std::string digits;
-  for (char c : field) {
-    if (c != ' ') digits.push_back(c);
-  }
-  if (digits.empty()) return 0;
-  std::size_t pos = 0;
-  bool neg = false;
-  if (digits[0] == '+' || digits[0] == '-') {
-    neg = digits[0] == '-';
-    pos = 1;
-  }
-  if (pos == digits.size()) return 0;  // a lone sign reads as zero
+  // Scanned in place (bulk readers call this once per value): blanks count
+  // as nothing, an optional sign first, then digits only.
   long long value = 0;
-  for (; pos < digits.size(); ++pos) {
-    if (!std::isdigit(static_cast<unsigned char>(digits[pos]))) return std::nullopt;
-    value = value * 10 + (digits[pos] - '0');
+  bool neg = false;
+  bool started = false;  // a sign or digit has been seen
+  for (char c : field) {
+    if (c == ' ') continue;
+    if (!started && (c == '+' || c == '-')) {
+      neg = c == '-';
+      started = true;
+      continue;
+    }
+    started = true;
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
     if (value > 1'000'000'000'000'000LL) return std::nullopt;
   }
-  return neg ? -value : value;
+  return neg ? -value : value;  // all blank, or a lone sign: zero
 }
 
 std::optional<double> readFixedReal(std::string_view field, int decimals) {

@@ -10,7 +10,6 @@ namespace {
 void report(Console& console, const std::string& text) {
   writeLine(console, "");
   writeLine(console, text);
-  writeLine(console, " The data set is not loaded.");
 }
 
 }  // namespace

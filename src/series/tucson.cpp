@@ -50,11 +50,47 @@ struct DecodedLine {
   std::array<int, kValuesPerLine> depths{};
 };
 
-std::optional<int> fieldInt(std::string_view line, int firstCol, int width) {
-  const std::optional<long long> v =
-      readFixedInt(line.substr(static_cast<std::size_t>(firstCol - 1), static_cast<std::size_t>(width)));
+std::optional<int> generalFieldInt(std::string_view field) {
+  const std::optional<long long> v = readFixedInt(field);
   if (!v || *v > 2147483647LL || *v < -2147483647LL) return std::nullopt;
   return static_cast<int>(*v);
+}
+
+// An Iw field of the value columns. The common right-justified form
+// ("   123", " -9999") is read without data-dependent branches (a
+// file's values would make them mispredict); anything else -- inner
+// blanks, "+", letters -- goes through the general fixed-field reader,
+// which decides the same way.
+template <int kWidth>
+std::optional<int> valueField(std::string_view line, int firstCol) {
+  static_assert(kWidth <= 9, "the value must fit an int");
+  constexpr int kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  const char* p = line.data() + (firstCol - 1);
+  // In a right-justified field the leading blanks and the sign stand for
+  // zero digits, so every column adds its digit times its power of ten
+  // independently of the others.
+  int value = 0;
+  bool neg = false;
+  bool started = false;  // a sign or digit seen
+  bool unusual = false;
+#pragma GCC unroll 9
+  for (int k = 0; k < kWidth; ++k) {
+    const char c = p[k];
+    const unsigned d = static_cast<unsigned>(c - '0');
+    const bool digit = d <= 9u;
+    const bool minus = c == '-';
+    const bool blank = c == ' ';
+    value += (digit ? static_cast<int>(d) : 0) * kPow10[kWidth - 1 - k];
+    unusual |= !(digit || minus || blank) || ((minus || blank) && started);
+    neg |= minus;
+    started |= digit || minus;
+  }
+  if (!unusual) return neg ? -value : value;
+  return generalFieldInt(std::string_view(p, kWidth));
+}
+
+std::optional<int> fieldInt(std::string_view line, int firstCol, int width) {
+  return generalFieldInt(line.substr(static_cast<std::size_t>(firstCol - 1), static_cast<std::size_t>(width)));
 }
 
 // The reader picks the year variant by the minus sign, so that every
@@ -76,11 +112,11 @@ bool decodeLine(TucsonLayout layout, std::string_view line, DecodedLine& d) {
   for (int k = 0; k < kValuesPerLine; ++k) {
     std::optional<int> v;
     if (layout == TucsonLayout::kRingWidths) {
-      v = fieldInt(line, kRingWidthValueColumn + k * kRingWidthValueWidth, kRingWidthValueWidth);
+      v = valueField<kRingWidthValueWidth>(line, kRingWidthValueColumn + k * kRingWidthValueWidth);
     } else {
       const int col = kChronologyPairColumn + k * (kChronologyIndexWidth + kChronologyDepthWidth);
-      v = fieldInt(line, col, kChronologyIndexWidth);
-      const std::optional<int> depth = fieldInt(line, col + kChronologyIndexWidth, kChronologyDepthWidth);
+      v = valueField<kChronologyIndexWidth>(line, col);
+      const std::optional<int> depth = valueField<kChronologyDepthWidth>(line, col + kChronologyIndexWidth);
       if (!depth) return false;
       d.depths[static_cast<std::size_t>(k)] = *depth;
     }

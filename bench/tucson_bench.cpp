@@ -1,0 +1,64 @@
+// Loading the largest Tucson file of the shared data (ca533.rwl, 34 series,
+// 1358 years): the load should cost little more than reading its lines.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/console.h"
+#include "common/program_profile.h"
+#include "common/series_set.h"
+#include "common/text_file.h"
+#include "series/loaddat.h"
+
+namespace {
+
+const std::string kFile = std::string(TOLV_SHARED_DATA_DIR) + "/ca533.rwl";
+
+void setBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(kFile)));
+}
+
+// The floor: every line of the file read into a reused buffer.
+void BM_ReadLinesOnly(benchmark::State& state) {
+  tolv::TextInput in;
+  if (!in.open(kFile)) {
+    state.SkipWithError("ca533.rwl not found");
+    return;
+  }
+  std::string line;
+  for (auto _ : state) {
+    in.rewind();
+    std::size_t chars = 0;
+    while (in.readLine(line)) chars += line.size();
+    benchmark::DoNotOptimize(chars);
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_ReadLinesOnly);
+
+// The whole load through the batch menu into the batch program's storage.
+void BM_LoadCa533(benchmark::State& state) {
+  const tolv::ProgramProfile& profile = tolv::batchProfile();
+  tolv::SeriesSet set(profile.limits);
+  tolv::DataSetLoader loader(tolv::loadOptionsFor(profile));
+  tolv::TextInput in;
+  if (!in.open(kFile)) {
+    state.SkipWithError("ca533.rwl not found");
+    return;
+  }
+  for (auto _ : state) {
+    in.rewind();
+    tolv::ScriptedConsole console({"1"});
+    const int status = loader.loaddat(console, in, set);
+    if (status != tolv::kLoadOk || set.count != 34) state.SkipWithError("ca533.rwl did not load");
+    benchmark::DoNotOptimize(set.values.all().data());
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_LoadCa533);
+
+}  // namespace
+
+BENCHMARK_MAIN();
