@@ -98,6 +98,7 @@ RunningRbarCalculator::RunningRbarCalculator(const BuildLimits& limits, int thre
   chunkSum_.resize(static_cast<std::size_t>(kPairChunks) * kWindowBlock);
   chunkSumSq_.resize(static_cast<std::size_t>(kPairChunks) * kWindowBlock);
   chunkCount_.resize(static_cast<std::size_t>(kPairChunks) * kWindowBlock);
+  crossScratch_.resize(static_cast<std::size_t>(pool_.size()) * kWindowBlock);
   windowSum_.resize(years);
   windowSumSq_.resize(years);
   windowCount_.resize(years);
@@ -251,9 +252,9 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
     };
     pool_.run(seriesTask);
     std::atomic<int> nextChunk{0};
-    auto pairTask = [&](int) {
+    auto pairTask = [&](int worker) {
       for (int c = nextChunk++; c < kPairChunks; c = nextChunk++) {
-        pairChunk(indices, seriesCount, c, pairTotal, k0, k1, g);
+        pairChunk(worker, indices, seriesCount, c, pairTotal, k0, k1, g);
       }
     };
     pool_.run(pairTask);
@@ -312,7 +313,7 @@ void RunningRbarCalculator::seriesStatistics(const YearMatrix& indices, int seri
   }
 }
 
-void RunningRbarCalculator::pairChunk(const YearMatrix& indices, int seriesCount, int chunk,
+void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int seriesCount, int chunk,
                                       long long pairTotal, int k0, int k1, const Geometry& g) {
   const std::size_t base = static_cast<std::size_t>(chunk) * kWindowBlock;
   double* sum = chunkSum_.data() + base;
@@ -353,36 +354,59 @@ void RunningRbarCalculator::pairChunk(const YearMatrix& indices, int seriesCount
         for (int t = 0; t < g.window; ++t) s += product(row0 + t);
         return s;
       };
-      double sxy = fresh(ka * g.step);
-      const std::size_t iBase = static_cast<std::size_t>(i) * kWindowBlock;
-      const std::size_t jBase = static_cast<std::size_t>(j) * kWindowBlock;
-      for (int k = ka; k <= kb; ++k) {
-        if (k > ka) {
-          if (g.step < g.window) {
-            const int old = (k - 1) * g.step;
-            // The change is formed first so the running sum takes one
-            // dependent addition per window.
-            double change = 0.0;
-            for (int t = 0; t < g.step; ++t) change += product(old + g.window + t) - product(old + t);
-            sxy += change;
-          } else {
-            sxy = fresh(k * g.step);
-          }
+      // The cross sum of every window first (one dependent addition per
+      // window), then the correlations, without branches where the sign
+      // is clear; the windows in doubt get the 32-bit correlation after.
+      double* cross = crossScratch_.data() + static_cast<std::size_t>(worker) * kWindowBlock;
+      const int m = kb - ka + 1;
+      cross[0] = fresh(ka * g.step);
+      if (g.step == 1) {  // the engine's case: one year in, one year out
+        for (int q = 1; q < m; ++q) {
+          const int old = ka + q - 1;
+          cross[q] = cross[q - 1] + (product(old + g.window) - product(old));
         }
-        const std::size_t at = static_cast<std::size_t>(k - k0);
-        const double r = (sxy - scaledSum_[iBase + at] * scaledSum_[jBase + at]) *
-                         inverseSd_[iBase + at] * inverseSd_[jBase + at];
-        float rf;
-        if (std::fabs(r) > band * condition_[iBase + at] * condition_[jBase + at]) {
-          rf = static_cast<float>(r);
+      }
+      for (int q = 1; g.step > 1 && q < m; ++q) {
+        if (g.step < g.window) {
+          const int old = (ka + q - 1) * g.step;
+          double change = 0.0;
+          for (int t = 0; t < g.step; ++t) change += product(old + g.window + t) - product(old + t);
+          cross[q] = cross[q - 1] + change;
         } else {
-          const std::size_t row0 = static_cast<std::size_t>(k * g.step);
-          rf = pearsn(x.subspan(row0, n), y.subspan(row0, n)).r;
+          cross[q] = fresh((ka + q) * g.step);
         }
+      }
+      const std::size_t a0 = static_cast<std::size_t>(ka - k0);
+      const double* ui = scaledSum_.data() + static_cast<std::size_t>(i) * kWindowBlock + a0;
+      const double* uj = scaledSum_.data() + static_cast<std::size_t>(j) * kWindowBlock + a0;
+      const double* si = inverseSd_.data() + static_cast<std::size_t>(i) * kWindowBlock + a0;
+      const double* sj = inverseSd_.data() + static_cast<std::size_t>(j) * kWindowBlock + a0;
+      const double* ci = condition_.data() + static_cast<std::size_t>(i) * kWindowBlock + a0;
+      const double* cj = condition_.data() + static_cast<std::size_t>(j) * kWindowBlock + a0;
+      double* wsum = sum + a0;
+      double* wsumSq = sumSq + a0;
+      int* wcount = count + a0;
+      bool doubt = false;
+      for (int q = 0; q < m; ++q) {
+        const double r = (cross[q] - ui[q] * uj[q]) * si[q] * sj[q];
+        const double b = band * ci[q] * cj[q];
+        const double rd = static_cast<double>(static_cast<float>(r));
+        const bool keep = r > b;
+        doubt = doubt || !(std::fabs(r) > b);
+        // Adding 0 for a dropped pair leaves the sums exactly as they are.
+        wsum[q] += keep ? rd : 0.0;
+        wsumSq[q] += keep ? rd * rd : 0.0;
+        wcount[q] += keep ? 1 : 0;
+      }
+      for (int q = 0; doubt && q < m; ++q) {
+        const double r = (cross[q] - ui[q] * uj[q]) * si[q] * sj[q];
+        if (std::fabs(r) > band * ci[q] * cj[q]) continue;
+        const std::size_t row0 = static_cast<std::size_t>((ka + q) * g.step);
+        const float rf = pearsn(x.subspan(row0, n), y.subspan(row0, n)).r;
         if (rf > 0.0f) {
-          sum[at] += static_cast<double>(rf);
-          sumSq[at] += static_cast<double>(rf) * static_cast<double>(rf);
-          ++count[at];
+          wsum[q] += static_cast<double>(rf);
+          wsumSq[q] += static_cast<double>(rf) * static_cast<double>(rf);
+          ++wcount[q];
         }
       }
     }

@@ -136,7 +136,7 @@ class RunningRbarCalculator {
   void slidingWindows(const YearMatrix& indices, const YearTable& years, int seriesCount,
                       const Geometry& g);
   void seriesStatistics(const YearMatrix& indices, int series, int k0, int k1, const Geometry& g);
-  void pairChunk(const YearMatrix& indices, int seriesCount, int chunk, long long pairTotal,
+  void pairChunk(int worker, const YearMatrix& indices, int seriesCount, int chunk, long long pairTotal,
                  int k0, int k1, const Geometry& g);
   void addWindow(int centre, const WindowCorrelation& w);
   void fillRbar1(RunningRbar& stat, int first, int nyrs) const;
@@ -158,6 +158,7 @@ class RunningRbarCalculator {
   std::vector<double> scaledSum_, inverseSd_, condition_;
   std::vector<double> chunkSum_, chunkSumSq_;
   std::vector<int> chunkCount_;
+  std::vector<double> crossScratch_;  // per worker: one pair's cross sums
   std::vector<double> windowSum_, windowSumSq_;
   std::vector<int> windowCount_;
 };
