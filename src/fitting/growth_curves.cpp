@@ -274,14 +274,16 @@ CurveOption CurveFitter::curvefits(std::span<const float> x, std::span<float> cr
                                    const CurveFitOptions& options) {
   const std::size_t n = x.size();
   assert(crv.size() >= n && crv.size() <= work_.size());
+  par_.fill(0.0f);
   switch (classifyCurveOption(code)) {
     case CurveKind::kNegativeExponential:
     case CurveKind::kNegExpNonRising: {
-      par_.fill(0.0f);
       curve(x, crv, par_, console_);
       // The failure marker -999 is a b below the acceptance too.
       if (par_[kParB] <= kMinAcceptedDecay || par_[kParK] < kMinAcceptedDecay) {
         const TrendLine line = trend(x, crv);
+        par_[kParSlope] = line.slope;
+        par_[kParK] = line.intercept;
         if (code == kCurveNegExpNonRising) {
           code = kCurveNonRisingLine;
           if (line.slope > kMaxFallbackSlope) {

@@ -83,8 +83,9 @@ class CurveFitter {
   [[nodiscard]] CurveOption curvefits(std::span<const float> x, std::span<float> crv,
                                       CurveOption code, const CurveFitOptions& options);
 
-  // The negative-exponential parameters of the last fit (zeros when the
-  // last code fitted none).
+  // The negative-exponential parameters of the last call, cleared at its
+  // start (zeros when its code fitted none); after a fallback line they hold
+  // its slope (kParSlope) and intercept (kParK).
   const NegExpParams& lastParams() const { return par_; }
 
  private:

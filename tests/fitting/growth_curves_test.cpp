@@ -122,15 +122,26 @@ TEST_F(GrowthCurvesTest, FallbacksAndWrittenBackCodes) {
       case Expect::kUntouched:
         break;
     }
+    // A fallback line keeps its slope and intercept in the parameters.
+    if (c.code <= kCurveNegExpNonRising && c.curve != Expect::kExponential) {
+      std::vector<float> line(x.size());
+      const TrendLine expected = trend(x, line);
+      EXPECT_EQ(fitter_.lastParams()[kParSlope], expected.slope);
+      EXPECT_EQ(fitter_.lastParams()[kParK], expected.intercept);
+    }
   }
 }
 
 TEST_F(GrowthCurvesTest, CodesThatNameNoCurveLeaveTheOutputAlone) {
   const std::vector<float> x = generate(60, exactExponential);
   for (CurveOption code : {0, 5, 7, 9, -1, -2, -3, -4, -6, -7, -8, -9}) {
+    std::vector<float> fitted(x.size());
+    (void)fitter_.curvefits(x, fitted, kCurveNegExp, {});
+    ASSERT_NE(fitter_.lastParams()[kParB], 0.0f);
     std::vector<float> crv(x.size(), kCallerValue);
     EXPECT_EQ(fitter_.curvefits(x, crv, code, {}), code);
     EXPECT_EQ(crv, std::vector<float>(x.size(), kCallerValue)) << "code " << code;
+    EXPECT_EQ(fitter_.lastParams(), NegExpParams{}) << "cleared by every call, code " << code;
   }
 }
 
