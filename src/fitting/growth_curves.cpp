@@ -148,7 +148,8 @@ bool curve(std::span<const float> x, std::span<float> crv, NegExpParams& par, Co
 
     ++pass;
     if (pass > kNegExpMaxPasses) {
-      writeLine(console, ">> sbr curve: over 34 iterations");
+      // From column 2, unlike the too-few-values line, which starts in column 1.
+      writeLine(console, " >> sbr curve: over 34 iterations");
       failNegExp(crv, par);
       return false;
     }
