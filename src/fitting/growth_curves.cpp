@@ -135,7 +135,8 @@ bool curve(std::span<const float> x, std::span<float> crv, NegExpParams& par, Co
     b = centre;
 
     // Steps double while the search moves; the first pass without a move
-    // starts the halving for good.
+    // starts the halving for good and is itself its first halving (18
+    // passes on an exact exponential of decay 0.02 over 100 rings).
     bool halved = false;
     if (doubling && moved) {
       h = h * 2.0;
