@@ -292,6 +292,12 @@ void RobustMeans::robsum(const YearMatrix& x, int nyr, int nser, const RobsumOpt
   assert(nyr <= x.rows() && nser <= x.cols());
   const bool keepRatio = !out.ratio.empty();
   const bool keepSummary = !out.weightSummary[0].empty();
+  const auto holdsYears = [nyr](std::size_t size) { return size >= static_cast<std::size_t>(nyr); };
+  assert(holdsYears(out.mean.size()) && holdsYears(out.sd.size()) && holdsYears(out.count.size()));
+  assert(!keepRatio || holdsYears(out.ratio.size()));
+  assert(!keepSummary || std::all_of(out.weightSummary.begin(), out.weightSummary.end(),
+                                     [&](std::span<float> s) { return holdsYears(s.size()); }));
+  (void)holdsYears;
 
   for (int y = 0; y < nyr; ++y) {
     int count = 0;
