@@ -57,6 +57,66 @@ TEST(StyleEditor, EachOptionStoresItsAnswerInItsField) {
   }
 }
 
+// Every option's screen text (table, gap, prompt, shown value) and its
+// kind of read: "1 2" is 12 when read from columns 1-4 (blanks count as
+// nothing) but 1 when read free-form (the blank ends the value).
+TEST(StyleEditor, EveryOptionShowsItsPromptAndReadsItsKindOfAnswer) {
+  const std::string underline = kCol14 + "___________________________________________________________\n";
+  const std::string colours = "\n" + kCol14 + "color table ______________________________________________\n" + kCol14 +
+                              "white(0) red(1)  yellow(2)  green(3)  aquamarine(4) pink(5) \n" + kCol14 +
+                              "wheat(6)  grey(7)  browm(8)  blue(9)  blueviolet(10)\n" + kCol14 +
+                              "cyan(11)  turquoise(12)  magenta(13)  salmon(14)  black(15)\n" + underline + "\n";
+  const std::string background = "\n" + kCol14 + "color table (background only) ____________________________\n" +
+                                 kCol14 + "black(0) white(1)  user defined (2)\n" + underline + "\n";
+  auto asked = [](std::string text) { return kCol14 + text; };
+  auto shown = [](std::string text) { return kCol14 + text + "\n" + kCol14 + "to > "; };
+  struct Case {
+    int option;
+    std::string output;
+    std::function<bool(const PlotStyle&)> stored;
+  };
+  const Case cases[] = {
+      {1, background + "\n" + asked("select new background color [0/1/2] : "),
+       [](const PlotStyle& s) { return s.bgred == 255 && s.bgblue == 255 && s.dark == 0; }},
+      {2, colours + asked("select new frame color [0-15] : "), [](const PlotStyle& s) { return s.framecolor == 1; }},
+      {3, colours + "\n" + asked("select new text color: [0-15] : "),
+       [](const PlotStyle& s) { return s.textcolor == 1; }},
+      {4, colours + asked("select new line color: [0-15] : "), [](const PlotStyle& s) { return s.color[0] == 12; }},
+      {5, colours + asked("select new curve color: [0-15] : "), [](const PlotStyle& s) { return s.color[1] == 12; }},
+      {6, "\n" + asked("select new line style: [0-8] : "), [](const PlotStyle& s) { return s.width[0] == 12; }},
+      {7, "\n" + asked("select new curve width: [0-8]  : "), [](const PlotStyle& s) { return s.width[1] == 12; }},
+      {8, "\n" + shown("change x axis major tics from:    50."), [](const PlotStyle& s) { return s.xmajor == 1.0f; }},
+      {9, "\n" + shown("change x axis minor tics from:    5"), [](const PlotStyle& s) { return s.xminor == 1; }},
+      {10, "\n" + shown("change y axis major tics from:     1."), [](const PlotStyle& s) { return s.ymajor == 1.0f; }},
+      {11, "\n" + shown("change y axis minor tics from:    4"), [](const PlotStyle& s) { return s.yminor == 12; }},
+      {12, "\n" + shown("change z axis major tics from:     2."), [](const PlotStyle& s) { return s.zmajor == 1.0f; }},
+      {13, "\n" + shown("change z axis minor tics from:    2"), [](const PlotStyle& s) { return s.zminor == 12; }},
+      {14, "\n" + shown("change x axis max value from: 2000.000"), [](const PlotStyle& s) { return s.xmax == 1.0f; }},
+      {15, "\n" + shown("change x axis min value from: 1700.000"), [](const PlotStyle& s) { return s.xmin == 1.0f; }},
+      {16, "\n" + shown("change y axis max value from:    2.500"), [](const PlotStyle& s) { return s.ymax == 1.0f; }},
+      {17, "\n" + shown("change y axis min value from:    0.000"), [](const PlotStyle& s) { return s.ymin == 1.0f; }},
+      {18, "\n" + shown("change z axis max value from:    1.500"), [](const PlotStyle& s) { return s.zmax == 1.0f; }},
+      {19, "\n" + shown("change z axis min value from:   -0.250"), [](const PlotStyle& s) { return s.zmin == 1.0f; }},
+      {20, "\n" + shown("change symbol [0-126, 32 = no symbol]:   20"),
+       [](const PlotStyle& s) { return s.symbol == 1; }},
+      {21, colours + "\n" + shown("change symbol color from:    9"),
+       [](const PlotStyle& s) { return s.symbolcolor == 1; }},
+  };
+  for (const Case& c : cases) {
+    PlotStyle style;
+    style.bgred = style.bggreen = style.bgblue = 0, style.dark = 1;
+    style.xmajor = 50.0f, style.ymajor = 1.0f, style.zmajor = 2.0f;
+    style.xminor = 5, style.yminor = 4, style.zminor = 2;
+    style.xmax = 2000.0f, style.xmin = 1700.0f, style.ymax = 2.5f, style.ymin = 0.0f;
+    style.zmax = 1.5f, style.zmin = -0.25f;
+    ScriptedConsole console({"1 2"});
+    sfspltstyle(style, c.option, console);
+    EXPECT_EQ(console.output(), c.output) << "option " << c.option;
+    EXPECT_TRUE(c.stored(style)) << "option " << c.option;
+    EXPECT_EQ(console.answersLeft(), 0u) << "option " << c.option;
+  }
+}
+
 TEST(StyleEditor, ColourOptionShowsTheColourTableAndKeepsTheCursorOnThePrompt) {
   std::string out;
   editedStyle(4, {"3"}, &out);
