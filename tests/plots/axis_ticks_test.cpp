@@ -103,16 +103,15 @@ TEST(Ticit, RoundsTheYMaximumUpToTheNextHalfUnit) {
       {20.0f, 25.0f}, {25.0f, 25.0f}, {1234.0f, 1250.0f}, {1260.0f, 1300.0f}, {200.0f, 250.0f},
   };
   for (const YRoundCase& c : cases) {
-    PlotStyle s = rangeStyle(0.0f, 10.0f, 0.0f, c.ymax);
-    s.zmax = c.ymax;
+    // A minimum near the maximum keeps the width within the tables, so the
+    // rounded maximum stands (a width over 500 would go through scale).
+    const float ymin = 0.9f * c.ymax;
+    PlotStyle s = rangeStyle(0.0f, 10.0f, ymin, c.ymax);
+    s.zmin = ymin, s.zmax = c.ymax;
     ticit(s);
-    if (s.ymax - s.ymin <= 500.0f) {
-      expectNear(c.rounded, s.ymax, "ymax");
-    }
+    expectNear(c.rounded, s.ymax, "ymax");
     // The z range is rounded exactly as y.
-    if (s.zmax - s.zmin <= 500.0f) {
-      expectNear(c.rounded, s.zmax, "zmax");
-    }
+    expectNear(c.rounded, s.zmax, "zmax");
   }
 }
 
