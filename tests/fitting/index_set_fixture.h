@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "common/build_limits.h"
-#include "common/fixed_format.h"
+#include "common/console.h"
 #include "common/series_set.h"
+#include "common/text_file.h"
 #include "common/year_matrix.h"
+#include "series/tucson.h"
 
 namespace tolv::testing {
 
@@ -99,32 +100,19 @@ inline std::vector<SeriesSpec> commonSignalSeries(int count, int first, int leng
   return out;
 }
 
-// The ring widths of a Tucson decadal file (0.01 mm units, 999 or -9999
-// end markers), one series per identifier in file order.
+// The ring widths (mm) of a Tucson decadal file, read as the loading
+// loop does, one series per identifier in file order.
 inline std::vector<SeriesSpec> readTucsonWidths(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  TucsonReader reader(BuildLimits{});
+  TextInput in;
   std::vector<SeriesSpec> out;
-  std::vector<std::string> ids;
-  std::string raw;
-  while (std::getline(in, raw)) {
-    const std::string line = normalizeLine(raw);
-    if (line.size() < 13) continue;
-    const std::string id = fixedColumns(line, 1, 8);
-    const auto decade = readFixedInt(fixedColumns(line, 9, 4));
-    if (!decade) continue;
-    if (ids.empty() || ids.back() != id) {
-      ids.push_back(id);
-      out.push_back({static_cast<int>(*decade), {}});
-    }
-    SeriesSpec& s = out.back();
-    for (int f = 0; f < 10; ++f) {
-      const auto v = readFixedInt(fixedColumns(line, 13 + 6 * f, 6));
-      if (!v || *v == 999 || *v == -9999) break;
-      const int year = static_cast<int>(*decade) + f;
-      if (s.values.empty()) s.first = year;
-      if (year != s.first + static_cast<int>(s.values.size())) continue;  // blank field
-      s.values.push_back(static_cast<float>(*v) * 0.01f);
-    }
+  if (!in.open(path)) return out;
+  ScriptedConsole console;
+  TucsonReadState state;
+  for (;;) {
+    const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
+    if (state.seriesNumber == kEndOfData) break;
+    out.push_back({s.firstYear, {s.values.begin(), s.values.end()}});
   }
   return out;
 }
