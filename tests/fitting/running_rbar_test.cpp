@@ -166,6 +166,34 @@ TEST(Runbar, WindowsWithFewerThanThreePositivePairsHaveNoResult) {
   EXPECT_EQ(calc.windows()[0].pairs, 3);
 }
 
+// Chosen for windows without a result inside the span: their centre years
+// lie on the straight line between the counted windows on either side.
+TEST(Runbar, RowsBetweenCountedWindowsAreInterpolated) {
+  auto series = testing::commonSignalSeries(3, 1301, 300, 3.0, 19);
+  // The third series runs against the other two for a century, so the
+  // windows there have one positive pair only.
+  for (std::size_t t = 100; t < 200; ++t) series[2].values[t] = 2.0f - series[2].values[t];
+  const IndexSet set(kLimits, series);
+  RunningRbarCalculator calc(kLimits, 2);
+  RunbarCase rc(set);
+  const RunbarResult result = rc.run(calc, set, RunbarOptions{});
+  ASSERT_LT(result.segments, 250);
+  const auto windows = calc.windows();
+  const auto rbar1 = rc.stat.column(RunningRbar::kRbar1);
+  int gaps = 0;
+  for (std::size_t w = 0; w + 1 < windows.size(); ++w) {
+    const int ra = windows[w].centre - 1301;
+    const int rb = windows[w + 1].centre - 1301;
+    if (rb - ra == 1) continue;
+    ++gaps;
+    for (int p = ra + 1; p < rb; ++p) {
+      const float f = static_cast<float>(p - ra) / static_cast<float>(rb - ra);
+      EXPECT_FLOAT_EQ(rbar1[p], windows[w].rbar + (windows[w + 1].rbar - windows[w].rbar) * f) << "row " << p;
+    }
+  }
+  EXPECT_EQ(gaps, 1);
+}
+
 TEST(Runbar, Rbar2IsTheMeanOfRbar1OverRunsOfEqualWholeDepth) {
   const IndexSet set(kLimits, testing::commonSignalSeries(6, 1501, 200, 1.0, 9));
   RunningRbarCalculator calc(kLimits, 1);
