@@ -67,6 +67,9 @@ std::optional<AxisScale> scale(float xmin, float xmax, int n) {
   float lo = xmin;
   float hi = xmax;
   if (xmin > xmax || n <= 1) return std::nullopt;
+  // Mended: an infinite end (from an overflowing curve) made the
+  // normalising loop below run forever; such a range is refused.
+  if (!std::isfinite(xmin) || !std::isfinite(xmax)) return std::nullopt;
   const float r = static_cast<float>(n - 1);
 
   const float a = xmax == kZero ? kOne : std::fabs(xmax);

@@ -50,6 +50,9 @@ TEST(Scale, GivesRoundRangesOfNineTableSteps) {
 TEST(Scale, RefusesReversedRangesAndSingleTickPosition) {
   EXPECT_FALSE(scale(5.0f, 2.0f, 10).has_value());
   EXPECT_FALSE(scale(0.0f, 1.0f, 1).has_value());
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_FALSE(scale(0.0f, inf, 10).has_value());
+  EXPECT_FALSE(scale(-inf, 1.0f, 10).has_value());
 }
 
 PlotStyle rangeStyle(float xmin, float xmax, float ymin, float ymax) {
