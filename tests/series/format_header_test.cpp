@@ -12,6 +12,7 @@
 namespace tolv {
 namespace {
 
+using testing_files::TucsonCalls;
 using testing_files::writeTempFile;
 
 struct DescriptorCase {
@@ -67,38 +68,29 @@ TEST(FormatHeaderSeries, IsReadThroughTheRingWidthReaderWithItsDescriptor) {
                            "   0.500    1500\n" +
                            titleLine("SERIESB2 second") + "a second title line without the mark\n" +
                            headerLine(2, -20, "(2I4)") + "  12  34\n";
-  TextInput in;
-  ASSERT_TRUE(in.open(writeTempFile("fh.txt", text)));
-  TucsonReader reader(BuildLimits{});
-  ScriptedConsole console;
-  TucsonReadState state;
-  const TucsonSeriesIn a = reader.trrw(in, console, {}, state);
+  TucsonCalls calls(writeTempFile("fh.txt", text));
+  const TucsonSeriesIn a = calls.next();
   EXPECT_EQ(a.id, "SERIESA1");
   EXPECT_EQ(a.firstYear, 1901);
   EXPECT_EQ(std::vector<float>(a.values.begin(), a.values.end()),
             (std::vector<float>{1.234f, 2.0f, 3.5f, 0.25f, 1.0f, 0.5f, 1.5f}));
-  EXPECT_EQ(state.seriesNumber, 1);
+  EXPECT_EQ(calls.state.seriesNumber, 1);
 
   // The last title line before the header names the series.
-  const TucsonSeriesIn b = reader.trrw(in, console, {.layout = TucsonLayout::kChronology}, state);
+  const TucsonSeriesIn b = calls.next({.layout = TucsonLayout::kChronology});
   EXPECT_EQ(b.id, "a second");
   EXPECT_EQ(b.firstYear, -20);
   EXPECT_EQ(std::vector<float>(b.values.begin(), b.values.end()), (std::vector<float>{12.0f, 34.0f}));
 
-  reader.trrw(in, console, {}, state);
-  EXPECT_EQ(state.seriesNumber, kEndOfData);
-  EXPECT_EQ(console.output(), "");
+  calls.next();
+  EXPECT_EQ(calls.state.seriesNumber, kEndOfData);
+  EXPECT_EQ(calls.console.output(), "");
 }
 
 TEST(FormatHeaderSeries, AFileEndingBeforeTheHeaderGivesCountMinus999) {
-  TextInput in;
-  ASSERT_TRUE(in.open(writeTempFile("fh_short.txt", titleLine("ONLY a title"))));
-  TucsonReader reader(BuildLimits{});
-  ScriptedConsole console;
-  TucsonReadState state;
-  const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
-  EXPECT_EQ(s.count, kEndOfData);
-  EXPECT_EQ(state.seriesNumber, 1);
+  TucsonCalls calls(writeTempFile("fh_short.txt", titleLine("ONLY a title")));
+  EXPECT_EQ(calls.next().count, kEndOfData);
+  EXPECT_EQ(calls.state.seriesNumber, 1);
 }
 
 TEST(FormatHeaderSeries, ReadFailuresAreReportedAndLeaveGapsWhereValuesWereMissing) {
@@ -110,13 +102,9 @@ TEST(FormatHeaderSeries, ReadFailuresAreReportedAndLeaveGapsWhereValuesWereMissi
       {"(4F8.3)", "   1.000   2.000     abc   4.000\n", " >> sbr datar:  error reading data\n"},
   };
   for (const Case& c : cases) {
-    TextInput in;
-    ASSERT_TRUE(in.open(writeTempFile("fh_bad.txt", titleLine("BAD") + headerLine(4, 1900, c.descriptor) + c.body)));
-    TucsonReader reader(BuildLimits{});
-    ScriptedConsole console;
-    TucsonReadState state;
-    const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
-    EXPECT_EQ(console.output(), c.message);
+    TucsonCalls calls(writeTempFile("fh_bad.txt", titleLine("BAD") + headerLine(4, 1900, c.descriptor) + c.body));
+    const TucsonSeriesIn s = calls.next();
+    EXPECT_EQ(calls.console.output(), c.message);
     EXPECT_EQ(s.count, 4);  // the header's count stays
     EXPECT_EQ(std::vector<float>(s.values.begin(), s.values.end()),
               (std::vector<float>{1.0f, 2.0f, kMissingValue, kMissingValue}));
@@ -124,12 +112,9 @@ TEST(FormatHeaderSeries, ReadFailuresAreReportedAndLeaveGapsWhereValuesWereMissi
 }
 
 TEST(FormatHeaderSeries, AHeaderCountBeyondTheBufferReadsNothing) {
-  TextInput in;
-  ASSERT_TRUE(in.open(writeTempFile("fh_long.txt", titleLine("LONG") + headerLine(30, 1900, "(10F8.3)"))));
-  TucsonReader reader(BuildLimits{.maxYears = 20, .maxSeries = 2});
-  ScriptedConsole console;
-  TucsonReadState state;
-  const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
+  TucsonCalls calls(writeTempFile("fh_long.txt", titleLine("LONG") + headerLine(30, 1900, "(10F8.3)")),
+                    BuildLimits{.maxYears = 20, .maxSeries = 2});
+  const TucsonSeriesIn s = calls.next();
   EXPECT_TRUE(s.tooLong);
   EXPECT_EQ(s.count, 0);
 }

@@ -294,16 +294,28 @@ TEST(LoaddatTitles, MissingItrdbLinesGetTheirTextsAtColumnsOneAndFiftyNine) {
   EXPECT_EQ(seriesValues(crn.set, 0), (std::vector<float>{500 * 0.001f, 600 * 0.001f, 700 * 0.001f}));
 }
 
-TEST(LoaddatTucson, AnUnreadableRingWidthFileIsAFatalError) {
-  std::string text;
-  for (int k = 0; k < 30; ++k) text += "not a tucson line at all\n";
-  const LoadRun run = load(writeTempFile("junk.rwl", text), {"1", ""});
-  EXPECT_EQ(run.status, kLoadFailed);
-  EXPECT_TRUE(contains(run.output,
-                       "\n WARNING: Fatal error reading data from input file.\n"
-                       "          Suggest checking file format and/or file type\n"
-                       "          Unix/Dos/Mac?\n"
-                       " Hit Return to Continue\n"));
+TEST(LoaddatTucson, UnreadableDataIsAFatalError) {
+  std::string junk;
+  for (int k = 0; k < 30; ++k) junk += "not a tucson line at all\n";
+  // A format-header file ending before its header gives the count -999:
+  // no series for the chronology choice either (it would have got a row).
+  const std::string headerless = Line().text("title only").at(80).text("#").str() + "\n";
+  const struct {
+    const char* name;
+    std::string file;
+    const char* choice;
+  } cases[] = {{"junk.rwl", junk, "1"}, {"headerless.crn", headerless, "2"}};
+  for (const auto& c : cases) {
+    const LoadRun run = load(writeTempFile(c.name, c.file), {c.choice, ""});
+    EXPECT_EQ(run.status, kLoadFailed) << c.name;
+    EXPECT_EQ(run.set.count, 0) << c.name;
+    EXPECT_TRUE(contains(run.output,
+                         "\n WARNING: Fatal error reading data from input file.\n"
+                         "          Suggest checking file format and/or file type\n"
+                         "          Unix/Dos/Mac?\n"
+                         " Hit Return to Continue\n"))
+        << c.name;
+  }
 }
 
 TEST(LoaddatSingleColumn, ReadsTheExampleSeries) {
@@ -408,6 +420,8 @@ TEST(LoaddatMultipleColumns, UnreadableWordsFailWithTheirMessages) {
   } cases[] = {
       {"year a\n1950 x\n", "\n Error reading y values check sentinel if ******* enter *\n"},
       {"year a\nyr50 1.0\n", "\n Error reading time steps\n"},
+      // Values stay on their rows' years, so the years must increase.
+      {"year a\n1950 1.0\n1950 2.0\n", "\n Error reading time steps: year 1950 of series a does not follow year 1950\n"},
   };
   for (const auto& c : cases) {
     const LoadRun run = load(writeTempFile("bad_multi.txt", c.file), {"4", "0", "2", "-9.9", ""});

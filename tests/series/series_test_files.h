@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console.h"
 #include "common/text_file.h"
+#include "series/tucson.h"
 
 namespace tolv::testing_files {
 
@@ -27,5 +29,18 @@ inline std::string readWholeFile(const std::string& path) {
 }
 
 inline std::string sharedData(const std::string& name) { return std::string(TOLV_SHARED_DATA_DIR) + "/" + name; }
+
+// One reader over one file, called series by series as the loading loop does.
+struct TucsonCalls {
+  explicit TucsonCalls(const std::string& path, BuildLimits limits = BuildLimits{}) : reader(limits) {
+    EXPECT_TRUE(in.open(path)) << path;
+  }
+  TucsonSeriesIn next(const TucsonReadOptions& options = {}) { return reader.trrw(in, console, options, state); }
+
+  TucsonReader reader;
+  TextInput in;
+  ScriptedConsole console;
+  TucsonReadState state;
+};
 
 }  // namespace tolv::testing_files

@@ -13,6 +13,7 @@ namespace tolv {
 namespace {
 
 using testing_files::readWholeFile;
+using testing_files::TucsonCalls;
 using testing_files::writeTempFile;
 
 struct ReadSeries {
@@ -32,18 +33,16 @@ struct ReadAll {
 // Reads series until the end of the file, as the loading loop does.
 ReadAll readAll(const std::string& path, TucsonLayout layout, bool keepDepths = true,
                 BuildLimits limits = BuildLimits{}) {
-  TucsonReader reader(limits);
-  TextInput in;
-  EXPECT_TRUE(in.open(path)) << path;
-  ScriptedConsole console;
+  TucsonCalls calls(path, limits);
   ReadAll all;
   for (int guard = 0; guard < 100000; ++guard) {
-    const TucsonSeriesIn s = reader.trrw(in, console, {.layout = layout, .keepDepths = keepDepths}, all.state);
-    if (all.state.seriesNumber == kEndOfData) break;
+    const TucsonSeriesIn s = calls.next({.layout = layout, .keepDepths = keepDepths});
+    if (calls.state.seriesNumber == kEndOfData) break;
     all.series.push_back({s.id, s.firstYear, {s.values.begin(), s.values.end()},
                           {s.depths.begin(), s.depths.end()}, s.title});
   }
-  all.console = console.output();
+  all.state = calls.state;
+  all.console = calls.console.output();
   return all;
 }
 
@@ -251,15 +250,10 @@ TEST(TucsonReader, AnUnreadableLineInALaterSeriesReplacesTheTitles) {
 TEST(TucsonReader, TheTwentySixthTitleLineEndsTheCall) {
   std::string text;
   for (int k = 0; k < 30; ++k) text += "TITLE   LINE  x\n";
-  TucsonReader reader(BuildLimits{});
-  TextInput in;
-  ASSERT_TRUE(in.open(writeTempFile("many.rwl", text)));
-  ScriptedConsole console;
-  TucsonReadState state;
-  const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
-  EXPECT_EQ(s.count, 0);
-  EXPECT_EQ(state.seriesNumber, 1);
-  EXPECT_EQ(in.lineNumber(), 26);
+  TucsonCalls calls(writeTempFile("many.rwl", text));
+  EXPECT_EQ(calls.next().count, 0);
+  EXPECT_EQ(calls.state.seriesNumber, 1);
+  EXPECT_EQ(calls.in.lineNumber(), 26);
 }
 
 TEST(TucsonReader, BlankFieldsAreZerosAndASeriesWithoutMarkerRunsOn) {
@@ -300,12 +294,8 @@ TEST(TucsonReader, ASeriesLongerThanTheBufferStopsAtItsSize) {
   std::vector<float> values(25, 0.5f);
   const std::string path =
       writeSeries("long.rwl", TucsonLayout::kRingWidths, {.id = "LONG", .firstYear = 1950, .values = values, .tag = "x"});
-  TucsonReader reader(BuildLimits{.maxYears = 20, .maxSeries = 3});
-  TextInput in;
-  ASSERT_TRUE(in.open(path));
-  ScriptedConsole console;
-  TucsonReadState state;
-  const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
+  TucsonCalls calls(path, BuildLimits{.maxYears = 20, .maxSeries = 3});
+  const TucsonSeriesIn s = calls.next();
   EXPECT_TRUE(s.tooLong);
   EXPECT_EQ(s.count, 20);
 }
