@@ -71,14 +71,6 @@ inline std::vector<Drawing> replayDrawings(const std::vector<PlotCall>& calls) {
   return out;
 }
 
-// The drawing calls of a bare panel function (no plinit): one Drawing.
-inline Drawing replayPanel(const std::vector<PlotCall>& calls) {
-  std::vector<PlotCall> framed;
-  framed.push_back(PlotCall{"plinit", {}, {}, {}, {}});
-  framed.insert(framed.end(), calls.begin(), calls.end());
-  return replayDrawings(framed).front();
-}
-
 inline bool displayPresent() { return true; }
 
 // One screen run on the recording plotter with scripted menu answers.

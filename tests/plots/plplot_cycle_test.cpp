@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plots/eps_file.h"
 #include "plots/line_screen.h"
 #include "plots/plot_cycle.h"
 #include "plots/plplot_plotter.h"
@@ -19,78 +20,16 @@
 namespace tolv {
 namespace {
 
+using testing::BoundingBox;
+using testing::epsBody;
+using testing::epsBoundingBox;
+using testing::ghostscript;
 using testing::indexScreen;
+using testing::redPixels;
 using testing::LineScreen;
 using testing::PageDismisser;
 using testing::ScopedDisplay;
 using testing::XvfbSession;
-
-struct BoundingBox {
-  int llx = 0, lly = 0, urx = 0, ury = 0;
-  int width() const { return urx - llx; }
-  int height() const { return ury - lly; }
-};
-
-std::string fileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::optional<BoundingBox> epsBoundingBox(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  if (line != "%!PS-Adobe-2.0 EPSF-2.0") return std::nullopt;
-  while (std::getline(in, line)) {
-    if (line.starts_with("%%BoundingBox:")) {
-      BoundingBox box;
-      std::istringstream(line.substr(14)) >> box.llx >> box.lly >> box.urx >> box.ury;
-      return box;
-    }
-  }
-  return std::nullopt;
-}
-
-// The EPS without its creation time, for comparing two saves.
-std::string epsBody(const std::filesystem::path& file) {
-  std::istringstream in(fileText(file));
-  std::string body;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.starts_with("%%CreationDate")) body += line + "\n";
-  }
-  return body;
-}
-
-// Pixels of the rendered page that are pure PLplot red (colour 1).
-int redPixels(const std::filesystem::path& ppm) {
-  std::ifstream in(ppm, std::ios::binary);
-  // Header "P6 w h maxval", with Ghostscript's "#" comment lines.
-  auto next = [&in]() {
-    std::string word;
-    while (in >> word && word.starts_with("#")) in.ignore(1 << 16, '\n');
-    return word;
-  };
-  const std::string magic = next();
-  const int width = std::stoi(next());
-  const int height = std::stoi(next());
-  const int maxval = std::stoi(next());
-  in.get();
-  if (magic != "P6" || maxval != 255) return -1;
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-  int red = 0;
-  for (std::size_t k = 0; k + 2 < rgb.size(); k += 3) red += rgb[k] > 200 && rgb[k + 1] < 60 && rgb[k + 2] < 60;
-  return red;
-}
-
-int ghostscript(const std::string& device, const std::filesystem::path& eps, const std::filesystem::path& out) {
-  return testing::runCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=" + device +
-                                 " '-sOutputFile=" + out.string() + "' '" + eps.string() + "'",
-                             60)
-      .status;
-}
 
 std::vector<std::string> scriptedAnswers(const std::filesystem::path& file) {
   // y maximum to 3, line colour green, replot, black background, replot, save, leave.

@@ -1,0 +1,219 @@
+// The time-series screens on the real PLplot library: each saved as
+// PostScript through the cycle's save and rendered with Ghostscript, and
+// one on the X11 window device of a private Xvfb server.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/series_set.h"
+#include "common/text_file.h"
+#include "plots/curve_screens.h"
+#include "plots/eps_file.h"
+#include "plots/matrix_screens.h"
+#include "plots/plplot_plotter.h"
+#include "plots/scatter_screen.h"
+#include "plots/window_test_plotter.h"
+#include "series/tucson.h"
+#include "support/scratch_dir.h"
+#include "support/x_display_session.h"
+
+namespace tolv {
+namespace {
+
+using testing::BoundingBox;
+
+// nm046.rwl (8 Douglas-fir series, 1681-1969) series-aligned, as the
+// engine holds a data set: ring widths, and indices (each series divided
+// by its own mean).
+struct Nm046 {
+  static constexpr int kRows = 400;
+  static constexpr int kCols = 10;
+  YearMatrix widths{kRows, kCols, kMissingValue};
+  YearMatrix indices{kRows, kCols, kMissingValue};
+  YearTable years{kCols};
+  int count = 0;
+
+  Nm046() {
+    TextInput in;
+    if (!in.open(testing::sharedDataFile("nm046.rwl"))) return;
+    TucsonReader reader(BuildLimits{});
+    TucsonReadState state;
+    ScriptedConsole console;
+    int first = 100000, last = -100000;
+    for (;;) {
+      const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
+      if (s.count == kEndOfData || count == kCols) break;
+      float sum = 0.0f;
+      for (int k = 0; k < s.count; ++k) sum += s.values[static_cast<std::size_t>(k)];
+      const float mean = sum / static_cast<float>(s.count);
+      for (int k = 0; k < s.count; ++k) {
+        widths(k, count) = s.values[static_cast<std::size_t>(k)];
+        indices(k, count) = s.values[static_cast<std::size_t>(k)] / mean;
+      }
+      years[count] = {s.firstYear, s.firstYear + s.count - 1, s.count};
+      first = std::min(first, s.firstYear);
+      last = std::max(last, s.firstYear + s.count - 1);
+      ++count;
+    }
+    years[count] = {first, last, last - first + 1};
+  }
+};
+
+// Synthetic curves for the screens that take whole-span series.
+struct Waves {
+  static constexpr int kYears = 300;
+  std::vector<float> y1, y2, ones = std::vector<float>(kYears, 1.0f);
+  YearMatrix iterations{kYears, 4, kMissingValue};
+  Waves() {
+    for (int k = 0; k < kYears; ++k) {
+      const float t = static_cast<float>(k) / 20.0f;
+      y1.push_back(1.0f + 0.3f * std::sin(t));
+      y2.push_back(1.0f + 0.2f * std::cos(t));
+      for (int j = 0; j < 4; ++j) iterations(k, j) = 1.0f + 0.1f * static_cast<float>(j) * std::sin(t + static_cast<float>(j));
+    }
+  }
+};
+
+struct PowerGroups {
+  YearMatrix x{10, 3, 0.0f}, y{10, 3, 0.0f};
+  float slope[3] = {0.8f, 1.1f, 0.6f};
+  float icpt[3] = {-1.0f, -1.2f, -0.8f};
+  int npts[3] = {6, 6, 6};
+  PowerGroups() {
+    for (int g = 0; g < 3; ++g) {
+      for (int k = 0; k < 6; ++k) {
+        const float level = 0.5f * static_cast<float>(g) + 0.2f * static_cast<float>(k);
+        x(k, g) = level;
+        y(k, g) = slope[g] * level + icpt[g] + (k % 2 == 0 ? 0.05f : -0.05f);
+      }
+    }
+  }
+};
+
+struct SavedScreen {
+  const char* name;
+  const ProgramProfile& profile;
+  int width, height;      // PostScript geometry of the program
+  bool blue;              // the drawing has blue lines
+  std::function<void(PlotSession&)> show;
+};
+
+TEST(ScreenPostScript, EachScreenSavesAnEpsOfTheProgramsGeometryThatGhostscriptRenders) {
+  if (!testing::programOnPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+  const Nm046 nm;
+  ASSERT_EQ(nm.count, 8) << "nm046.rwl holds 8 series";
+  ASSERT_EQ(nm.years[nm.count].first, 1681);
+  const Waves w;
+  const PowerGroups pg;
+  const BuildLimits batch{}, single{9000, 3000};
+
+  Plot1Screen plot1(batch);
+  Plt2Screen plt2(batch);
+  SpaghettiScreen spaghetti(batch);
+  Linguine2Screen linguine2(batch);
+  ScatterScreen scatplt(single);
+  const SavedScreen screens[] = {
+      {"plot1", batchProfile(), 600, 800, true,
+       [&](PlotSession& s) {
+         plot1.plot1({w.y1, w.y2, w.ones, 1690, "Years", "Indices",
+                      "Original Vs. Running RBAR Stabilized Standard Indices", "Original STD Chronology",
+                      "Stable STD Chronology", 2},
+                     s);
+       }},
+      {"plt2", batchProfile(), 600, 800, false,
+       [&](PlotSession& s) { plt2.plt2({&nm.indices, &nm.years, nm.count, kMissingValue}, s); }},
+      {"spaghetti", batchProfile(), 600, 800, true,
+       [&](PlotSession& s) {
+         spaghetti.spaghetti({&w.iterations, w.ones, Waves::kYears, 4, 1690, "Years", "Indices",
+                              "Signal Free Chronology Iterations: 30-Yr Splines", " Iteration:   0",
+                              "  Iteration:   3", 4},
+                             s);
+       }},
+      {"linguine2", batchProfile(), 600, 800, true,
+       [&](PlotSession& s) {
+         linguine2.linguine2({&nm.widths, &nm.indices, w.ones, nm.count, &nm.years, "Years", "Measurements",
+                              "Original and Final Signal Free Indices", "Iteration:   0", "Iteration:   5"},
+                             s);
+       }},
+      {"scatplt", singleProfile(), 600, 1000, false,
+       [&](PlotSession& s) {
+         scatplt.scatplt({&pg.x, &pg.y, pg.slope, pg.icpt, pg.npts, 3, 0.93f, -1.02f, 0.87f}, s);
+       }},
+  };
+
+  testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
+  testing::ScopedDisplay noDisplay(nullptr);
+  for (const SavedScreen& c : screens) {
+    const std::filesystem::path eps = std::string(c.name) + ".ps";
+    std::filesystem::remove(eps);
+    PlplotPlotter plotter;
+    ScriptedConsole console({"s", eps.string(), ""});
+    PlotSession session{plotter, console, c.profile};
+    c.show(session);
+
+    const std::optional<BoundingBox> box = testing::epsBoundingBox(eps);
+    ASSERT_TRUE(box.has_value()) << c.name;
+    const testing::PageSize page = testing::epsPageSize(eps);
+    EXPECT_EQ(page.hsize, c.height) << c.name;
+    EXPECT_EQ(page.vsize, c.width) << c.name;
+    // The drawn part lies on that page and fills most of it. PLplot's
+    // estimate of text extents can reach a little past the page's edge
+    // (seen: 10 points with plt2's two panels), hence the slack.
+    constexpr int kTextSlack = 15;
+    EXPECT_GE(box->llx, 0) << c.name;
+    EXPECT_GE(box->lly, 0) << c.name;
+    EXPECT_LE(box->urx, c.width + kTextSlack) << c.name;
+    EXPECT_LE(box->ury, c.height + kTextSlack) << c.name;
+    EXPECT_GT(box->height(), c.height * 85 / 100) << c.name;
+    EXPECT_GT(box->width(), c.width * 85 / 100) << c.name;
+
+    const std::filesystem::path png = eps.string() + ".png";
+    ASSERT_EQ(testing::ghostscript("png16m", eps, png), 0) << c.name;
+    const testing::ImageSize size = testing::pngSize(png);
+    EXPECT_NEAR(size.width, box->width(), 1) << c.name;
+    EXPECT_NEAR(size.height, box->height(), 1) << c.name;
+    const std::filesystem::path ppm = eps.string() + ".ppm";
+    ASSERT_EQ(testing::ghostscript("ppmraw", eps, ppm), 0) << c.name;
+    EXPECT_GT(testing::redPixels(ppm), 100) << c.name;
+    if (c.blue) {
+      EXPECT_GT(testing::bluePixels(ppm), 100) << c.name;
+    }
+    std::filesystem::remove(ppm);
+  }
+}
+
+// plot1 on the X11 window device: the page in a 1000 by 600 window, a
+// replot giving a second page, and the menu in between.
+TEST(ScreenWindow, Plot1DrawsA1000By600PageAndReplotsOnTheWindow) {
+  for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+    if (!testing::programOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::XvfbSession server;
+  testing::ScopedDisplay display(server.display().c_str());
+  const Waves w;
+  Plot1Screen screen(BuildLimits{});
+  testing::WindowTestPlotter plotter;
+  ScriptedConsole console({"0", ""});
+  PlotSession session{plotter, console, batchProfile()};
+  {
+    testing::PageDismisser dismisser(server, testing::testOutputDir(), plotter.waitingPage);
+    screen.plot1({w.y1, w.y2, w.ones, 1690, "Years", "Indices", "Original Vs. Running RBAR Stabilized Standard Indices",
+                  "Original STD Chronology", "Stable STD Chronology", 2},
+                 session);
+    dismisser.finish();
+    EXPECT_EQ(dismisser.pages(), 2);
+    ASSERT_EQ(dismisser.geometries().size(), 2u);
+    EXPECT_EQ(dismisser.geometries()[0], "1000x600");
+    EXPECT_EQ(dismisser.geometries()[1], "1000x600");
+  }
+  EXPECT_EQ(console.errors(), "");
+  EXPECT_NE(console.output().find("| curve  color       [5]  max. y          [16] |"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolv
