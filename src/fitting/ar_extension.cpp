@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "fitting/moments.h"
+
 namespace tolv {
 
 namespace {
@@ -104,9 +106,7 @@ ArpadResult ArPadder::arpad(std::span<const float> x, int order, std::span<float
   result.npad = n + 2 * result.order;
 
   std::fill(out.begin(), out.end(), 0.0f);
-  float sum = 0.0f;
-  for (float v : x) sum += v;
-  const float mean = sum / static_cast<float>(n);
+  const float mean = mnsd(x).mean;
   std::span<float> series = out.subspan(static_cast<std::size_t>(result.order), static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) series[i] = x[i] - mean;
 

@@ -1,9 +1,9 @@
 #include "fitting/ar_extension.h"
+#include "support/normal_noise.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 namespace tolv {
@@ -11,24 +11,15 @@ namespace {
 
 constexpr BuildLimits kLimits{.maxYears = 6000, .maxSeries = 10};
 
-// Portable standard-normal deviates (sum of 12 uniforms from a 64-bit LCG).
-float normalDeviate(std::uint64_t& state) {
-  double sum = 0.0;
-  for (int i = 0; i < 12; ++i) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    sum += static_cast<double>(state >> 11) / 9007199254740992.0;
-  }
-  return static_cast<float>(sum - 6.0);
-}
 
 TEST(Arpad, RecoversTheCoefficientsOfAnAr2Series) {
   // x(t) = 0.75 x(t-1) - 0.5 x(t-2) + e(t) around a level of 10.
   constexpr int kN = 3000;
-  std::uint64_t state = 2113;
+  testing::NormalNoise noise(2113);
   std::vector<float> x(kN);
   float x1 = 0.0f, x2 = 0.0f;
   for (int t = 0; t < kN; ++t) {
-    const float v = 0.75f * x1 - 0.5f * x2 + normalDeviate(state);
+    const float v = 0.75f * x1 - 0.5f * x2 + noise.next();
     x2 = x1;
     x1 = v;
     x[t] = 10.0f + v;

@@ -1,13 +1,11 @@
 #include "fitting/spectral_estimation.h"
+#include "support/normal_noise.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace tolv {
@@ -17,23 +15,7 @@ namespace {
 // the rounding of the single-precision steps, not a different method.
 constexpr float kFloatRel = 2e-5f;
 
-// Portable standard-normal deviates (Irwin-Hall sum of 12 uniforms from a
-// 64-bit LCG), so the noise tests see the same numbers on every library.
-class Noise {
- public:
-  explicit Noise(std::uint64_t seed) : state_(seed) {}
-  float next() {
-    double sum = 0.0;
-    for (int i = 0; i < 12; ++i) {
-      state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-      sum += static_cast<double>(state_ >> 11) / 9007199254740992.0;
-    }
-    return static_cast<float>(sum - 6.0);
-  }
-
- private:
-  std::uint64_t state_;
-};
+using Noise = testing::NormalNoise;
 
 FtfreqOptions oneSeries(int n, int m) {
   return FtfreqOptions{.n = n, .lags = m};
@@ -217,22 +199,18 @@ TEST(Ftauto, PartialAutocorrelationsByDurbinLevinson) {
 }
 
 TEST(Tabit, WritesTabSeparatedColumns) {
-  const auto path = std::filesystem::temp_directory_path() / "tabit_test.txt";
+  testing::ScratchDir dir("tabit");
   {
     TextOutput out;
-    ASSERT_TRUE(out.open(path.string()));
+    ASSERT_TRUE(out.open("table.txt"));
     // Two rows, one group: frequency, power, density, null, 95% limit.
     const std::vector<float> table = {0.0f, 0.5f, 1.25f, 2.0f, 0.1f, 0.2f, 0.3f, 0.4f, 9.5f, 10.0f};
     tabit(out, table, 2, 1);
   }
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(),
+  EXPECT_EQ(dir.read("table.txt"),
             " ncnt\t     freq\t power#01\t  dens#01\t  null#01\t95% cl#01\n"
             "    1\t  0.00000\t  1.25000\t  0.10000\t  0.30000\t  9.50000\n"
             "    2\t  0.50000\t  2.00000\t  0.20000\t  0.40000\t 10.00000\n");
-  std::filesystem::remove(path);
 }
 
 }  // namespace
