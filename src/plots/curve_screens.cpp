@@ -12,8 +12,9 @@ namespace {
 constexpr int kScaleTicks = 10;
 constexpr int kMinorIntervals = 5;
 
-// Items 22 and 23 of both curve screens: two values kept, never drawn with.
-bool editZ2Item(int item, Console& console, float& z2Max, float& z2Min) {
+}  // namespace
+
+bool editSecondZItem(int item, Console& console, float& z2Max, float& z2Min) {
   if (item == 22) {
     editExtraReal(console, "change z2 axis max value from: ", z2Max);
     return true;
@@ -24,8 +25,6 @@ bool editZ2Item(int item, Console& console, float& z2Max, float& z2Min) {
   }
   return false;
 }
-
-}  // namespace
 
 DataRange plot1YRange(const Plot1Input& in) {
   assert(in.y2.size() >= in.y1.size());
@@ -54,6 +53,8 @@ bool legendShown(std::string_view legend) {
 
 void drawPlot1Panel(Plotter& p, const Plot1Input& in, const PlotStyle& style, PlotPoints& points) {
   const std::size_t n = in.y1.size();
+  assert(in.y2.size() >= n);
+  assert(in.yref.empty() || in.yref[0] == kNoCurveMark || in.yref.size() >= n);
   if (!in.yref.empty() && in.yref[0] != kNoCurveMark) {
     p.width(static_cast<double>(in.iref));
     // width[0] doubles as the line style of the EPS threshold line.
@@ -122,7 +123,7 @@ void Plot1Screen::drawPanels(Plotter& plotter) {
 }
 
 bool Plot1Screen::editExtraItem(int item, Console& console) {
-  return editZ2Item(item, console, z2Max_, z2Min_);
+  return editSecondZItem(item, console, z2Max_, z2Min_);
 }
 
 Plt2Ranges plt2DataRanges(const Plt2Input& in, DataRange xStart, DataRange yStart) {
@@ -225,7 +226,7 @@ void Plt2Screen::drawPanels(Plotter& plotter) {
 }
 
 bool Plt2Screen::editExtraItem(int item, Console& console) {
-  return editZ2Item(item, console, z2Max_, z2Min_);
+  return editSecondZItem(item, console, z2Max_, z2Min_);
 }
 
 }  // namespace tolv

@@ -49,8 +49,13 @@ bool legendShown(std::string_view legend);
 // color[1]/width[1], each with its legend in its own colour.
 void drawPlot1Panel(Plotter& p, const Plot1Input& in, const PlotStyle& style, PlotPoints& points);
 
+// Menu items 22 and 23 of plot1, plt2 and plt1: the second z axis's
+// maximum and minimum, asked for and kept but never drawn with. False for
+// any other item.
+bool editSecondZItem(int item, Console& console, float& z2Max, float& z2Min);
+
 // The screen: its style, point array and the two values of its extra
-// items 22 and 23, which it keeps but never draws with.
+// items 22 and 23.
 class Plot1Screen final : public PlotScreen {
  public:
   explicit Plot1Screen(const BuildLimits& limits);

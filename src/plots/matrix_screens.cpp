@@ -1,5 +1,7 @@
 #include "plots/matrix_screens.h"
 
+#include <cassert>
+
 #include "plots/axis_ticks.h"
 
 namespace tolv {
@@ -27,6 +29,7 @@ void drawSpaghettiPanel(Plotter& p, const SpaghettiInput& in, const PlotStyle& s
   p.lsty(1);
   p.col0(kColourInk);
   if (!in.yref.empty() && in.yref[0] != kNoCurveMark) {
+    assert(in.yref.size() >= rows);
     fillRun(points, in.first, in.yref.first(rows));
     p.line(points.x(), points.y());
   }
@@ -127,6 +130,7 @@ void drawLinguine2Panel(Plotter& p, const Linguine2Input& in, PlotPoints& points
   const YearTable::Row& span = (*in.years)[in.nser];
   const int spanYears = span.last - span.first + 1;
   if (!in.yref.empty() && in.yref[0] != kNoCurveMark && spanYears > 0) {
+    assert(in.yref.size() >= static_cast<std::size_t>(spanYears));
     fillRun(points, span.first, in.yref.first(static_cast<std::size_t>(spanYears)));
     p.line(points.x(), points.y());
   }
