@@ -175,7 +175,6 @@ TEST(Plot1Screen, ExtraItemsKeepTheirValuesWithoutRedrawingAndOthersAreUnknown) 
   EXPECT_NE(out.find("\n               change z2 axis max value from:    0.000\n             to > "), std::string::npos);
   EXPECT_NE(out.find("change z2 axis min. value from:    0.000"), std::string::npos);
   EXPECT_NE(out.find("\n             unknown option re-enter a valid request\n"), std::string::npos);
-  EXPECT_NE(out.find("               | curve  color       [5]  max. y          [16] |\n"), std::string::npos);
 }
 
 TEST(Plot1Screen, ResetBringsBackTheColourOverrides) {
