@@ -1,7 +1,11 @@
 #include "series/tucson.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "common/fixed_format.h"
 #include "common/series_set.h"
@@ -57,36 +61,54 @@ std::optional<int> generalFieldInt(std::string_view field) {
 }
 
 // An Iw field of the value columns. The common right-justified form
-// ("   123", " -9999") is read without data-dependent branches (a
-// file's values would make them mispredict); anything else -- inner
-// blanks, "+", letters -- goes through the general fixed-field reader,
-// which decides the same way.
+// ("   123", " -9999") is classified and converted eight bytes at a time
+// (the load of a large file is otherwise dominated by this per-value
+// work); anything else -- inner blanks, "+", letters -- goes through the
+// general fixed-field reader, which decides the same way. The field must
+// have at least 8 - kWidth columns of the line before it.
 template <int kWidth>
 std::optional<int> valueField(std::string_view line, int firstCol) {
-  static_assert(kWidth <= 9, "the value must fit an int");
-  constexpr int kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-  const char* p = line.data() + (firstCol - 1);
-  // In a right-justified field the leading blanks and the sign stand for
-  // zero digits, so every column adds its digit times its power of ten
-  // independently of the others.
-  int value = 0;
-  bool neg = false;
-  bool started = false;  // a sign or digit seen
-  bool unusual = false;
-#pragma GCC unroll 9
-  for (int k = 0; k < kWidth; ++k) {
-    const char c = p[k];
-    const unsigned d = static_cast<unsigned>(c - '0');
-    const bool digit = d <= 9u;
-    const bool minus = c == '-';
-    const bool blank = c == ' ';
-    value += (digit ? static_cast<int>(d) : 0) * kPow10[kWidth - 1 - k];
-    unusual |= !(digit || minus || blank) || ((minus || blank) && started);
-    neg |= minus;
-    started |= digit || minus;
+  static_assert(kWidth >= 1 && kWidth <= 8, "one 64-bit word per field");
+  assert(firstCol - 1 + kWidth >= 8 && static_cast<std::size_t>(firstCol - 1 + kWidth) <= line.size());
+  const char* field = line.data() + (firstCol - 1);
+  if constexpr (std::endian::native != std::endian::little) {
+    return generalFieldInt(std::string_view(field, kWidth));
+  } else {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    // The word ends with the field: its last kWidth bytes (the high ones).
+    constexpr std::uint64_t kField = (kTops << (8 * (8 - kWidth))) & kTops;
+    std::uint64_t x = 0;
+    std::memcpy(&x, field + kWidth - 8, 8);
+    // Per-byte tests, each leaving bit 7 of a byte set where it holds
+    // (no carry or borrow crosses a byte).
+    const auto equals = [x](char c) {
+      const std::uint64_t t = x ^ (static_cast<std::uint64_t>(static_cast<unsigned char>(c)) * kOnes);
+      return ~(((t & kLow7) + kLow7) | t) & kTops;
+    };
+    const std::uint64_t low7 = x & kLow7;
+    const std::uint64_t atLeast0 = ((low7 | kTops) - '0' * kOnes) & kTops;
+    const std::uint64_t atMost9 = (('9' * kOnes | kTops) - low7) & kTops;
+    const std::uint64_t digit = atLeast0 & atMost9 & ~x & kField;
+    const std::uint64_t minus = equals('-') & kField;
+    const std::uint64_t blank = equals(' ') & kField;
+    const std::uint64_t started = minus | digit;
+    // Blanks, then at most one minus, then digits to the end of the field.
+    const bool plain = (blank | started) == kField && ((started << 8) & kField & ~started) == 0 &&
+                       (minus & (started << 8)) == 0;
+    if (!plain) return generalFieldInt(std::string_view(field, kWidth));
+    // Every byte that is not a digit counts as a leading '0'; then the
+    // eight digits are combined pairwise (as in fast_float's
+    // parse_eight_digits_unrolled).
+    const std::uint64_t digitBytes = (digit >> 7) * 0xFFULL;
+    std::uint64_t v = ((x & digitBytes) | ('0' * kOnes & ~digitBytes)) - '0' * kOnes;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+    const int value = static_cast<int>(v);
+    return minus != 0 ? -value : value;
   }
-  if (!unusual) return neg ? -value : value;
-  return generalFieldInt(std::string_view(p, kWidth));
 }
 
 std::optional<int> fieldInt(std::string_view line, int firstCol, int width) {

@@ -268,6 +268,32 @@ TEST(TucsonReader, BlankFieldsAreZerosAndASeriesWithoutMarkerRunsOn) {
   EXPECT_EQ(all.series[0].values[1], 0.0f);
 }
 
+// Integer fields read as Fortran's Iw does: blanks count as nothing, a
+// sign may lead; anything else makes the line a title line.
+TEST(TucsonReader, ValueFieldsReadLikeIwFields) {
+  const struct {
+    const char* field;  // six columns
+    float expected;     // in mm, or NaN when the line is a title line
+  } cases[] = {
+      {"   123", 123 * 0.01f}, {"123   ", 123 * 0.01f}, {" 1 2 3", 123 * 0.01f}, {"   +45", 45 * 0.01f},
+      {"  - 45", -45 * 0.01f}, {"     -", 0.0f},         {"      ", 0.0f},         {"000007", 7 * 0.01f},
+      {"  12-3", NAN},         {"  1.00", NAN},           {"  --45", NAN},          {"  12a ", NAN},
+  };
+  for (const auto& c : cases) {
+    const std::string path =
+        writeTempFile("field.rwl", std::string("AAA     1969") + c.field + "\nAAA     1970   999\n");
+    const ReadAll all = readAll(path, TucsonLayout::kRingWidths);
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(all.series.size() == 1 && all.series[0].values.empty()) << "'" << c.field << "'";
+      EXPECT_NE(all.console.find(trimRight(c.field)), std::string::npos) << "'" << c.field << "' shown as a title";
+      continue;
+    }
+    ASSERT_EQ(all.series.size(), 1u) << "'" << c.field << "'";
+    ASSERT_EQ(all.series[0].values.size(), 1u) << "'" << c.field << "'";
+    EXPECT_EQ(all.series[0].values[0], c.expected) << "'" << c.field << "'";
+  }
+}
+
 TEST(TucsonReader, EndOfFileBeforeTheMarkerDropsTheSeries) {
   const std::string path = writeTempFile("eof.rwl",
                                          "AAA     1960   100   999\n"
