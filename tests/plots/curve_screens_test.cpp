@@ -7,6 +7,7 @@
 
 #include "plots/axis_ticks.h"
 #include "plots/drawn_items.h"
+#include "plots/nm046_fixture.h"
 
 namespace tolv {
 namespace {
@@ -272,6 +273,62 @@ TEST(Plt2Screen, TwoPanelsShareOneWindowSeriesAboveMeanBelow) {
   EXPECT_EQ(d[1].lines[2].colour, 3);
   EXPECT_EQ(d[0].texts[0].texts, (std::vector<std::string>{"Calendar Year", "Y", "First Detrending"}));
   EXPECT_EQ(d[0].texts[1].texts, (std::vector<std::string>{"Calendar Year", "Y", "Average Indices"}));
+}
+
+// nm046.rwl: eight series over 1681-1969 with different spans. The mean
+// panel is checked against an independent double-precision mean of the
+// same indices; the screen sums in float, so the tolerance is a few ULPs
+// of 32-bit values near 1 summed over at most 8 series.
+TEST(Plt2Screen, RealDataSetDrawsEverySeriesOverItsYearsAndTheirMean) {
+  const testing::Nm046 nm;
+  ASSERT_EQ(nm.count, 8);
+  Plt2Screen screen(BuildLimits{});
+  ScreenRun run({""});
+  screen.plt2({&nm.indices, &nm.years, nm.count, kMissingValue}, run.session);
+  const Drawing d = run.drawings().at(0);
+
+  // x: 288 years give 50 with 5 minor intervals, the range as scanned.
+  ASSERT_EQ(d.windows.size(), 2u);
+  EXPECT_EQ(d.windows[0], d.windows[1]);
+  EXPECT_EQ(d.windows[0][0], 1681.0);
+  EXPECT_EQ(d.windows[0][1], 1969.0);
+  EXPECT_EQ(d.axes[0][2], 50.0);
+  EXPECT_EQ(d.axes[0][3], 5.0);
+  float lo = 1e9f, hi = -1e9f;
+  for (int i = 0; i < nm.count; ++i) {
+    for (int k = 0; k < nm.years[i].count; ++k) {
+      lo = std::min(lo, nm.indices(k, i));
+      hi = std::max(hi, nm.indices(k, i));
+    }
+  }
+  EXPECT_EQ(static_cast<float>(d.windows[0][2]), lo);
+  EXPECT_GE(static_cast<float>(d.windows[0][3]), hi) << "ticit rounds the top up";
+
+  ASSERT_EQ(d.lines.size(), 9u);
+  for (int i = 0; i < nm.count; ++i) {
+    const auto& line = d.lines[static_cast<std::size_t>(i)];
+    EXPECT_EQ(line.colour, 15);
+    ASSERT_EQ(line.x.size(), static_cast<std::size_t>(nm.years[i].count)) << i;
+    EXPECT_EQ(line.x.front(), nm.years[i].first) << i;
+    EXPECT_EQ(line.x.back(), nm.years[i].last) << i;
+  }
+  const auto& mean = d.lines[8];
+  EXPECT_EQ(mean.colour, 1);
+  ASSERT_EQ(mean.x.size(), 289u);
+  constexpr double kMeanTolerance = 8.0 * 4.0 * 1.2e-7;  // 8 float additions of values up to ~4
+  for (std::size_t k = 0; k < mean.x.size(); ++k) {
+    const int year = 1681 + static_cast<int>(k);
+    double sum = 0.0;
+    int n = 0;
+    for (int i = 0; i < nm.count; ++i) {
+      if (year < nm.years[i].first || year > nm.years[i].last) continue;
+      sum += static_cast<double>(nm.indices(year - nm.years[i].first, i));
+      ++n;
+    }
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(mean.x[k], year);
+    EXPECT_NEAR(mean.y[k], sum / n, kMeanTolerance) << year;
+  }
 }
 
 }  // namespace
