@@ -1,3 +1,7 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "batch/batch_program.h"
@@ -25,6 +29,30 @@ std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
   return n;
+}
+
+// A Tucson ring-width series: identifier, first year and values in 0.01 mm,
+// ended by the 999 marker.
+std::string tucsonSeries(const std::string& id, int firstYear, const std::vector<int>& values) {
+  std::string out;
+  std::vector<int> all = values;
+  all.push_back(999);
+  std::size_t k = 0;
+  int year = firstYear;
+  while (k < all.size()) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%-8s%4d", id.c_str(), year);
+    out += head;
+    const int slots = (year == firstYear) ? 10 - year % 10 : 10;
+    for (int j = 0; j < slots && k < all.size(); ++j, ++k) {
+      char field[8];
+      std::snprintf(field, sizeof field, "%6d", all[k]);
+      out += field;
+    }
+    out += "\n";
+    year = (year / 10 + 1) * 10;
+  }
+  return out;
 }
 
 TEST(BatchFrame, BannerShowsLimitsAndVersion) {
@@ -79,6 +107,49 @@ TEST(BatchFrame, MissingDataFileEndsTheRunAtThatLine) {
   const std::string report = dir.read("nosuchfile_out_vTolvenardsBatch.txt");
   EXPECT_EQ(report.rfind("\n THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE\n", 0), 0u);
   EXPECT_NE(report.find(" Data set number   1 being processed: no such file.rwl"), std::string::npos);
+}
+
+TEST(BatchFrame, EveryListLineIsAnnouncedLoadedAndCountedInOrder) {
+  ScratchDir dir("three");
+  dir.write("a.rwl", tucsonSeries("A1", 1701, {100, 120, 130}) + tucsonSeries("A2", 1703, {90, 80}));
+  dir.write("b.rwl", tucsonSeries("B1", 1850, {50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150}));
+  dir.write("c.rwl", tucsonSeries("C1", 1999, {10, 20, 30}));
+  // The third line is longer than 50 characters: only its first 50 count.
+  dir.write("run.lst", "a.rwl\nb.rwl\nc.rwl" + std::string(45, ' ') + "ignored\n");
+  ScriptedConsole console({"run.lst", "", "1", "", "1", "", "1", ""});
+  EXPECT_EQ(runBatch(console), 0);
+  const std::string& out = console.output();
+  for (const char* n : {"  1", "  2", "  3"}) {
+    EXPECT_NE(out.find(std::string("\n\n Data set number ") + n + " being processed: "), std::string::npos) << n;
+  }
+  EXPECT_LT(out.find("number   1 being processed: a.rwl"), out.find("number   2 being processed: b.rwl"));
+  EXPECT_NE(out.find(" Total series read in:            2  1701  1704     4\n"), std::string::npos);
+  EXPECT_NE(out.find(" Total series read in:            1  1850  1860    11\n"), std::string::npos);
+  EXPECT_NE(out.find(" Total series read in:            1  1999  2001     3\n"), std::string::npos);
+  EXPECT_NE(out.find("\n\n Normal termination of program Tolvenard_TolvenardsBatch\n"), std::string::npos);
+  const std::string report = dir.read("b_out_vTolvenardsBatch.txt");
+  EXPECT_NE(report.find(" TOTAL SERIES READ IN:            1  1850  1860    11  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("\n DATA TITLE: "), std::string::npos);
+  EXPECT_TRUE(dir.exists("c_out_vTolvenardsBatch.txt"));
+}
+
+TEST(BatchFrame, NegativeValueInsideASeriesEndsTheRun) {
+  ScratchDir dir("negative");
+  dir.write("gap.rwl", tucsonSeries("OK1", 1701, {100, 120, 130}) + tucsonSeries("GAP1", 1701, {100, -5, 130}));
+  dir.write("next.rwl", tucsonSeries("N1", 1701, {100, 120}));
+  dir.write("run.lst", "gap.rwl\nnext.rwl\n");
+  ScriptedConsole console({"run.lst", "", "1", ""});
+  EXPECT_EQ(runBatch(console), 0);
+  const std::string& out = console.output();
+  EXPECT_NE(out.find("\n Series GAP1     has   1 missing (negative) values\n"), std::string::npos);
+  EXPECT_EQ(out.find("Series OK1"), std::string::npos);
+  EXPECT_NE(out.find("\n\n Missing (negative) values encountered:         1\n"
+                     " Run the data set through Kelsor to fill the gaps and save the data.\n"
+                     "\n Abnormal termination of program Tolvenard_ TolvenardsBatch\n\n Hit RETURN to Quit"),
+            std::string::npos);
+  EXPECT_EQ(out.find("Data set number   2"), std::string::npos);
+  EXPECT_EQ(console.answersLeft(), 0u);
 }
 
 TEST(BatchFrame, EndOfConsoleInputStopsWithStatusOne) {
