@@ -51,9 +51,7 @@ MemcofResult memcof(std::span<const float> data, int m, std::span<double> d, Bur
       numerator += f[j] * b[j];
       denominator += f[j] * f[j] + b[j] * b[j];
     }
-    // Mended: errors that have all vanished (a constant series, or one the
-    // lower orders already predict exactly) gave 0/0; they carry no further
-    // information, so the reflection coefficient is 0.
+    // Mended: vanished errors (e.g. a constant series) gave 0/0; the coefficient is then 0.
     d[k - 1] = denominator != 0.0 ? 2.0 * numerator / denominator : 0.0;
     result.meanSquare *= 1.0 - d[k - 1] * d[k - 1];
     for (int i = 1; i < k; ++i) d[i - 1] = wkm[i - 1] - d[k - 1] * wkm[k - i - 1];
@@ -100,8 +98,7 @@ ArpadResult ArPadder::arpad(std::span<const float> x, int order, std::span<float
   if (n < 1 || order < 0 || room < n) throw std::invalid_argument("arpad: no room for the series");
   ArpadResult result;
   result.order = std::min(order, static_cast<int>(kMaxOrderShare * static_cast<float>(n)));
-  // Mended: an order that left the padded series longer than `out` wrote
-  // past its end; the order is lowered to the room there is.
+  // Mended: an order too large for `out` wrote past its end; it is lowered to the room.
   result.order = std::min(result.order, (room - n) / 2);
   result.npad = n + 2 * result.order;
 

@@ -117,8 +117,7 @@ FtfreqCode ftfreq(std::span<float> x, const FtfreqOptions& options, const Ftfreq
       return FtfreqCode::kBadInterval;
     }
     if (options.twoSeries && options.spectra) return FtfreqCode::kBadLengths;
-    // Mended: the filtered series is one value shorter, and a lag M = N-1
-    // would leave the last autocovariance without a single product.
+    // Mended: M = N-1 on the N-1 filtered values gave lag M no product (0/0): refused.
     if (m > n - 2) return FtfreqCode::kBadLengths;
   }
 

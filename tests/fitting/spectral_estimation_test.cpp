@@ -77,6 +77,10 @@ TEST(Ftfreq, RefusedOptionsLeaveEverythingUntouched) {
       {"prewhitened cross spectra",
        FtfreqOptions{.twoSeries = true, .n = 10, .lags = 3, .prewhiten = true, .prewhitening = 0.5f},
        FtfreqCode::kBadLengths},
+      // The coefficient is checked before the cross-spectral refusal.
+      {"prewhitened cross spectra, coefficient -1",
+       FtfreqOptions{.twoSeries = true, .n = 10, .lags = 3, .prewhiten = true, .prewhitening = -1.0f},
+       FtfreqCode::kBadInterval},
       {"prewhitened, M = N - 1",
        FtfreqOptions{.n = 10, .lags = 9, .prewhiten = true, .prewhitening = 0.5f},
        FtfreqCode::kBadLengths},
