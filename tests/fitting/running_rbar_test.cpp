@@ -11,6 +11,7 @@
 #include "common/console.h"
 #include "common/text_file.h"
 #include "fitting/index_set_fixture.h"
+#include "fitting/moments.h"
 
 namespace tolv {
 namespace {
@@ -317,10 +318,33 @@ TEST(RbarFile, RunbarWritesTheHeaderAndEveryYear) {
 // window (the strict bound 2(n + 5)·eps32 is 1.3e-5), and RBAR, their
 // mean over the pairs, by less; the real files give at most 3e-7. 2e-6
 // is some 30 ulps of an RBAR near 0.5, while a wrong row or pair moves
-// RBAR by 1e-3 or more. NEFF and EPS follow RBAR with a gain of about d
-// (the depth) at most, so they are compared relatively with 1e-5.
+// RBAR by 1e-3 or more.
 constexpr float kRbarTolerance = 2e-6f;
-constexpr float kDerivedRelativeTolerance = 1e-5f;
+
+// NEFF, EPS and the adjusted chronologies are 32-bit functions of RBAR:
+// their tolerance is the RBAR tolerance carried through each formula to
+// first order, plus the rounding of the formula's own few 32-bit steps on
+// either side (kDerivedRoundings units of eps32, relative to the value).
+constexpr float kDerivedRoundings = 8.0f;
+constexpr float kEps32 = std::numeric_limits<float>::epsilon();
+
+// NEFF = d / ((d − 1)·r + 1): |δNEFF| / NEFF ≤ (d − 1)·δ / ((d − 1)·r + 1).
+float neffTolerance(float d, float r, float neff) {
+  return std::fabs(neff) * ((d - 1.0f) * kRbarTolerance / ((d - 1.0f) * r + 1.0f) + kDerivedRoundings * kEps32);
+}
+
+// EPS = d·r / (1 − r + d·r): |δEPS| / EPS ≤ δ / (r·(1 + (d − 1)·r)).
+float epsTolerance(float d, float r, float eps) {
+  return std::fabs(eps) * (kRbarTolerance / (r * (1.0f + (d - 1.0f) * r)) + kDerivedRoundings * kEps32);
+}
+
+// c' = m + √(r·NEFF)·(c − m), r·NEFF = d·r / ((d − 1)·r + 1):
+// |δc'| ≤ |c − m|·√(r·NEFF)·δ / (2·r·((d − 1)·r + 1)).
+float chronologyTolerance(float d, float r, float c, float m, float adjusted) {
+  const float gain = (d - 1.0f) * r + 1.0f;
+  return std::fabs(c - m) * std::sqrt(d * r / gain) * kRbarTolerance / (2.0f * r * gain) +
+         kDerivedRoundings * kEps32 * (std::fabs(adjusted) + std::fabs(m));
+}
 
 void expectSameRunbar(const IndexSet& set, int window, int overlap, const std::string& label) {
   RunningRbarCalculator literal(set.limits, 1);
@@ -347,22 +371,31 @@ void expectSameRunbar(const IndexSet& set, int window, int overlap, const std::s
     EXPECT_NEAR(x.sd, y.sd, kRbarTolerance * (1.0f + x.rbar / x.sd)) << label;
     worst = std::max(worst, std::fabs(x.rbar - y.rbar));
   }
+  const float m = mnsd(a.chron.column(kRbarChronology).first(static_cast<std::size_t>(set.nyrs()))).mean;
+  struct Columns {
+    int rbar, neff, chron;
+  } const kColumns[] = {{RunningRbar::kRbar1, RunningRbar::kNeff1, kRbar1Chronology},
+                        {RunningRbar::kRbar2, RunningRbar::kNeff2, kRbar2Chronology}};
   for (int p = 0; p < set.nyrs(); ++p) {
-    for (int c : {RunningRbar::kRbar1, RunningRbar::kRbar2}) {
-      EXPECT_NEAR(a.stat.column(c)[p], b.stat.column(c)[p], kRbarTolerance) << label << " row " << p;
-    }
-    for (int c : {RunningRbar::kNeff1, RunningRbar::kNeff2}) {
-      const float u = a.stat.column(c)[p];
-      EXPECT_NEAR(u, b.stat.column(c)[p], kDerivedRelativeTolerance * std::fabs(u)) << label << " row " << p;
-    }
-    const float depth = a.stat.column(RunningRbar::kDepth)[p];
-    const float epsA = expressedPopulationSignal(depth, a.stat.column(RunningRbar::kRbar1)[p]);
-    const float epsB = expressedPopulationSignal(depth, b.stat.column(RunningRbar::kRbar1)[p]);
-    EXPECT_NEAR(epsA, epsB, kDerivedRelativeTolerance * std::fabs(epsA)) << label << " row " << p;
-    for (int c : {kRbar1Chronology, kRbar2Chronology}) {
-      const float u = a.chron(p, c);
-      EXPECT_NEAR(u, b.chron(p, c), kDerivedRelativeTolerance * std::max(1.0f, std::fabs(u)))
-          << label << " row " << p;
+    const float d = a.stat.column(RunningRbar::kDepth)[p];
+    for (const Columns& col : kColumns) {
+      const std::string where = label + " column " + std::to_string(col.rbar) + " row " + std::to_string(p);
+      const float r = a.stat.column(col.rbar)[p];
+      EXPECT_NEAR(r, b.stat.column(col.rbar)[p], kRbarTolerance) << where;
+      const float neff = a.stat.column(col.neff)[p];
+      const float epsA = expressedPopulationSignal(d, r);
+      const float epsB = expressedPopulationSignal(d, b.stat.column(col.rbar)[p]);
+      const float c = a.chron(p, kRbarChronology);
+      const float adjusted = a.chron(p, col.chron);
+      if (!(r > 0.0f)) {  // no window with a result: both carry the same placeholder
+        EXPECT_EQ(neff, b.stat.column(col.neff)[p]) << where;
+        EXPECT_EQ(epsA, epsB) << where;
+        EXPECT_EQ(adjusted, b.chron(p, col.chron)) << where;
+        continue;
+      }
+      EXPECT_NEAR(neff, b.stat.column(col.neff)[p], neffTolerance(d, r, neff)) << where;
+      EXPECT_NEAR(epsA, epsB, epsTolerance(d, r, epsA)) << where;
+      EXPECT_NEAR(adjusted, b.chron(p, col.chron), chronologyTolerance(d, r, c, m, adjusted)) << where;
     }
   }
   ::testing::Test::RecordProperty(label + "_worst_rbar_difference", std::to_string(worst));
