@@ -167,6 +167,30 @@ TEST(Runbar, WindowsWithFewerThanThreePositivePairsHaveNoResult) {
   EXPECT_EQ(calc.windows()[0].pairs, 3);
 }
 
+// A pair counts in a window only when both series cover all of it: the
+// later series (1641-1760) joins the window that starts in its first year
+// and leaves after the window that ends in its last year.
+TEST(Runbar, PairsCountOnlyInWindowsTheyWhollyCover) {
+  auto series = testing::commonSignalSeries(4, 1601, 200, 3.0, 29);
+  series[3].first = 1641;
+  series[3].values.assign(series[3].values.begin() + 40, series[3].values.begin() + 160);
+  const IndexSet set(kLimits, series);
+  RunningRbarCalculator calc(kLimits, 2);
+  for (RunbarMethod method : {RunbarMethod::kSliding, RunbarMethod::kLiteral}) {
+    RunbarCase rc(set);
+    RunbarOptions options;
+    options.window = 21;
+    options.overlap = 20;
+    options.method = method;
+    ASSERT_EQ(rc.run(calc, set, options).segments, 180);
+    for (const RbarWindow& w : calc.windows()) {
+      const int start = w.centre - 10;
+      const bool lateCovers = start >= 1641 && start + 20 <= 1760;
+      EXPECT_EQ(w.pairs, lateCovers ? 6 : 3) << "window from " << start;
+    }
+  }
+}
+
 // Chosen for windows without a result inside the span: their centre years
 // lie on the straight line between the counted windows on either side.
 TEST(Runbar, RowsBetweenCountedWindowsAreInterpolated) {
