@@ -18,7 +18,7 @@ inline constexpr float kStabilizationAlpha = 3.0f;
 // stabit: the age-dependent spline starts at this wavelength (years) and
 // grows by one year per year.
 inline constexpr int kStabilizationStiffness = 20;
-// stabit1: a wavelength at or below this is a percentage of the span.
+// stabit1: a wavelength below this is a percentage of the span.
 inline constexpr int kPercentWavelengthBelow = -9;
 
 struct StabilizationResult {
