@@ -35,6 +35,12 @@ void reportTooManyRows(Console& console, std::string_view file, int maxYears) {
                               maxYears));
 }
 
+void reportSpanTooLong(Console& console, std::string_view file, const YearTable::Row& summary, int maxYears) {
+  report(console, fmt::format(" File {}: the series span the years {} to {}, {} years, but this program holds "
+                              "at most {} years.",
+                              file, summary.first, summary.last, summary.count, maxYears));
+}
+
 void stopOnReadError(std::string_view question, std::string_view answer) {
   throw ProgramStop(kReadErrorStatus,
                     fmt::format("Read error: the answer \"{}\" to \"{}\" is not a number. The program ends.",

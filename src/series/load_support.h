@@ -44,6 +44,9 @@ void reportTooManySeries(Console& console, std::string_view file, std::string_vi
 void reportSeriesTooLong(Console& console, std::string_view file, std::string_view id, int maxYears);
 void reportTooManyColumns(Console& console, std::string_view file, int columns, int maxSeries);
 void reportTooManyRows(Console& console, std::string_view file, int maxYears);
+// The series fit one by one but together span more years than the
+// year-aligned matrices of the engine hold.
+void reportSpanTooLong(Console& console, std::string_view file, const YearTable::Row& summary, int maxYears);
 
 // An identifier of 8 characters from the first word of a text (words end
 // at a blank, comma or slash).

@@ -91,6 +91,15 @@ int DataSetLoader::failed(Console& console) {
   return kLoadFailed;
 }
 
+// Mended: series that fit one by one but together span more years than
+// maxYears overflowed the engine's year-aligned matrices.
+bool DataSetLoader::spanFits(Console& console, const TextInput& data, const SeriesSet& set) const {
+  const YearTable::Row& summary = set.summary();
+  if (static_cast<long long>(summary.last) - summary.first + 1 <= options_.limits.maxYears) return true;
+  reportSpanTooLong(console, data.path(), summary, options_.limits.maxYears);
+  return false;
+}
+
 int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
   assert(set.values.rows() >= options_.limits.maxYears && set.values.cols() >= options_.limits.maxSeries &&
          set.years.capacity() >= options_.limits.maxSeries);
@@ -157,7 +166,7 @@ int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
       case kMultipleColumns: {
         const bool ok = choice == kSingleColumn ? rd1col(console, data, set, options_.limits)
                                                 : columns_.rdmcol(console, data, set);
-        if (!ok) return failed(console);
+        if (!ok || !spanFits(console, data, set)) return failed(console);
         writeLine(console, "");
         writeLine(console, " Input data read successfully");
         return kLoadOk;
@@ -214,6 +223,7 @@ int DataSetLoader::loadTucson(Console& console, TextInput& data, SeriesSet& set,
     ++set.count;
   }
   extremes.writeSummary(set);
+  if (!spanFits(console, data, set)) return failed(console);
   writeLine(console, "");
   writeLine(console, " Input data read successfully");
   return kLoadOk;

@@ -60,6 +60,7 @@ class DataSetLoader {
  private:
   int loadTucson(Console& console, TextInput& data, SeriesSet& set, TucsonLayout layout);
   int failed(Console& console);
+  bool spanFits(Console& console, const TextInput& data, const SeriesSet& set) const;
 
   LoadOptions options_;
   TucsonReader tucson_;

@@ -462,6 +462,13 @@ TEST(LoaddatLimits, DataBeyondTheStorageFailsWithAMessage) {
       {"multi_rows.txt", longRows, {"4", "0", "2", "*", ""}, {"more than 20 rows"}},
       {"multi_span.txt", longGap, {"4", "0", "2", "*", ""}, {"series a", "more than 20 values"}},
       {"header_skip.txt", "year a\n", {"3", "5", ""}, {"holds only 1 lines", "5 header lines"}},
+      // Series that fit one by one but together span more than maxYears.
+      {"tucson_span.rwl", "S1      1900   100   999\nS2      1930   100   999\n", {"1", ""},
+       {"span the years 1900 to 1930, 31 years", "at most 20 years"}},
+      {"chronology_span.crn", "C1    1900 500  39990  0\nC2    1920 500  39990  0\n", {"2", ""},
+       {"span the years 1900 to 1920, 21 years", "at most 20 years"}},
+      {"single_span.txt", "A\n1900\n1\nB\n1921\n1\n", {"3", "0", ""}, {"1900 to 1921, 22 years"}},
+      {"multi_span_set.txt", "year a b\n1900 1 *\n1930 * 2\n", {"4", "0", "3", "*", ""}, {"1900 to 1930, 31 years"}},
   };
   for (const auto& c : cases) {
     const std::string path = writeTempFile(c.name, c.file);
@@ -473,6 +480,16 @@ TEST(LoaddatLimits, DataBeyondTheStorageFailsWithAMessage) {
     EXPECT_TRUE(contains(run.output, "\n Input data not read in successfully\n             Hit RETURN to Continue\n"))
         << c.name;
   }
+}
+
+// The span check is on the data set's span, not on any one series: a span
+// of exactly maxYears loads.
+TEST(LoaddatLimits, ASpanOfExactlyMaxYearsLoads) {
+  constexpr BuildLimits kTiny{.maxYears = 20, .maxSeries = 2};
+  const LoadRun run = load(writeTempFile("span20.rwl", "S1      1901   100   999\nS2      1920   100   999\n"), {"1"},
+                           LoadMenu::kBatch, kTiny);
+  EXPECT_EQ(run.status, kLoadOk);
+  EXPECT_EQ(run.set.summary().count, 20);
 }
 
 }  // namespace
