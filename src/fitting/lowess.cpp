@@ -10,9 +10,10 @@ namespace tolv {
 namespace {
 
 constexpr int kRobustnessIterations = 2;
-// Relative to the curve's mean absolute value: six median absolute
-// residuals below this are rounding noise of an exact local fit.
-constexpr float kNegligibleSpread = 1e-7f;
+// Six median absolute residuals below this fraction of the curve's mean
+// absolute value are float rounding of local fits that are exact (lines
+// measured up to 60 float epsilons, about 7e-6), not a spread to weigh by.
+constexpr float kRoundingSpread = 1e-4f;
 
 }  // namespace
 
@@ -118,10 +119,8 @@ void LowessSmoother::lowess(std::span<const float> y, std::span<float> ys, float
     const int m1 = n / 2 + 1;
     const int m2 = n - m1 + 1;
     const float cmad = 3.0f * (rw[m1 - 1] + rw[m2 - 1]);
-    // Mended: residuals at rounding level (a curve the local lines already
-    // fit exactly) gave erratic weights and a wrong curve; the fit then
-    // stands, as in R's clowess.
-    if (cmad < kNegligibleSpread * scale) break;
+    // Mended fault: rounding-level residuals gave erratic weights that bent an exact line; the fit stands.
+    if (cmad < kRoundingSpread * scale) break;
     const float c9 = 0.999f * cmad;
     const float c1 = 0.001f * cmad;
     for (int i = 0; i < n; ++i) {

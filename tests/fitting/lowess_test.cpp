@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -48,6 +49,56 @@ TEST(Lowess, StraightLineIsReproducedAtAnyFraction) {
     smoother.lowess(y, ys, f);
     for (std::size_t i = 0; i < y.size(); ++i) EXPECT_NEAR(ys[i], y[i], kRoundingTol) << "f " << f << " age " << i + 1;
   }
+}
+
+TEST(Lowess, ExactLinesComeBackStraight) {
+  // Lines whose first-pass residuals are pure float rounding: robustness
+  // weights drawn from that noise once left single points carrying whole
+  // windows, bending the line by whole slope steps (0.125 on the second).
+  struct Case {
+    int n;
+    float a, b, f;
+  } cases[] = {
+      {150, 2.0f, -0.01f, 0.05f},
+      {160, -0.25f, 0.025f, 0.08f},
+      {275, 1.0f, -0.0125f, 0.033f},
+      {286, 1.25662f, 0.0248661f, 0.0760652f},
+  };
+  // Local lines in float whose weights extrapolate at the window edges lose
+  // up to about 1.6e-5 of the largest value (observed); the fault is 100
+  // times that.
+  constexpr float kLineRelTol = 1e-4f;
+  LowessSmoother smoother(kLimits);
+  for (const Case& c : cases) {
+    const std::vector<float> y = line(c.n, c.a, c.b);
+    std::vector<float> ys(y.size());
+    smoother.lowess(y, ys, c.f);
+    const float tol = kLineRelTol * std::max(std::fabs(y.front()), std::fabs(y.back()));
+    for (int i = 0; i < c.n; ++i) EXPECT_NEAR(ys[i], y[i], tol) << "n " << c.n << " age " << i + 1;
+  }
+}
+
+TEST(Lowess, CurveWithAnExactlyFlatMajorityIsStillSmoothed) {
+  // A rippled decline over ages 1-100, then exactly 1.0 to age 300: more
+  // than half the residuals are rounding, which must neither return the
+  // ripple unsmoothed nor lift the flat tail.
+  const int n = 300;
+  std::vector<float> clean(n), y(n), ys(n);
+  for (int i = 0; i < n; ++i) {
+    const float age = static_cast<float>(i + 1);
+    clean[i] = i < 100 ? 1.0f + 0.5f * std::exp(-0.03f * age) : 1.0f;
+    y[i] = clean[i] + (i < 100 ? 0.05f * std::sin(1.3f * age) : 0.0f);
+  }
+  LowessSmoother smoother(kLimits);
+  smoother.lowess(y, ys, 0.1f);
+  // Local-line bias on this decline is about 0.005 (observed); the ripple
+  // left in would be 0.05.
+  constexpr float kSmoothedTol = 0.01f;
+  for (int i = 15; i < 85; ++i) EXPECT_NEAR(ys[i], clean[i], kSmoothedTol) << "age " << i + 1;
+  // The tail away from the decline is rounding of a constant (observed
+  // 1.4e-5); erratic weights lifted it by 4e-4.
+  constexpr float kFlatTol = 1e-4f;
+  for (int i = 130; i < n; ++i) EXPECT_NEAR(ys[i], 1.0f, kFlatTol) << "age " << i + 1;
 }
 
 TEST(Lowess, FractionsFromOneUpUseEveryPoint) {
