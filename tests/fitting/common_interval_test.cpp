@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,28 +106,80 @@ TEST(Comint, ListsSpanOptimumIntervalAndLengths) {
   }
 }
 
-TEST(Comint, OptimumMatchesAnExhaustiveSearch) {
-  // Every (first year, last year) pair scored directly, first best in the
-  // listing's candidate order, against the sorted-prefix count.
-  std::vector<int> first, length;
-  for (int i = 0; i < 60; ++i) {
-    first.push_back(1700 + (i * 37) % 150);
-    length.push_back(20 + (i * 53) % 180);
-  }
-  CommonIntervalLister lister(commonIntervalRoom(singleProfile()));
-  const CommonIntervalSummary s = lister.summarize(first, length);
-  long long best = 0;
-  for (std::size_t a = 0; a < first.size(); ++a) {
-    for (std::size_t b = 0; b < first.size(); ++b) {
-      const int start = first[a], end = first[b] + length[b] - 1;
-      long long count = 0;
-      for (std::size_t i = 0; i < first.size(); ++i)
-        count += (first[i] <= start && first[i] + length[i] - 1 >= end) ? 1 : 0;
-      best = std::max(best, count * (end - start + 1));
+// The listing's search done literally: series ordered by last year (latest
+// first), first year, length (longest first); each distinct last year E in
+// that order against each series' first year S in that order; the series
+// covering [S, E] counted one by one; a strictly larger score wins.
+CommonIntervalSummary literalOptimum(const std::vector<int>& first, const std::vector<int>& length) {
+  const int n = static_cast<int>(first.size());
+  auto last = [&](int i) { return first[i] + length[i] - 1; };
+  std::vector<int> order(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) order[i] = i;
+  for (int a = 1; a < n; ++a) {  // insertion sort: no library ordering rules involved
+    for (int b = a; b > 0; --b) {
+      const int u = order[b - 1], v = order[b];
+      const bool after = last(u) < last(v) || (last(u) == last(v) && first[u] > first[v]) ||
+                         (last(u) == last(v) && first[u] == first[v] && length[u] < length[v]);
+      if (!after) break;
+      std::swap(order[b - 1], order[b]);
     }
   }
-  EXPECT_EQ(s.rings, best);
-  EXPECT_EQ(s.rings, static_cast<long long>(s.optimumSeries) * s.optimumYears);
+  std::vector<int> ends;
+  for (int i : order)
+    if (ends.empty() || ends.back() != last(i)) ends.push_back(last(i));
+  CommonIntervalSummary s;
+  for (int e : ends) {
+    for (int q : order) {
+      const int start = first[q];
+      long long count = 0;
+      for (int i = 0; i < n; ++i) count += (first[i] <= start && last(i) >= e) ? 1 : 0;
+      const long long score = count * (e - start + 1);
+      if (score > s.rings) {
+        s.rings = score;
+        s.optimumFirst = start;
+        s.optimumLast = e;
+        s.optimumSeries = static_cast<int>(count);
+        s.optimumYears = e - start + 1;
+      }
+    }
+  }
+  return s;
+}
+
+TEST(Comint, OptimumAndTieBreakMatchTheLiteralSearch) {
+  // Years on a coarse grid so that scores, first years and last years tie
+  // often and the candidate order decides.
+  std::mt19937 gen(2110);
+  CommonIntervalLister lister(commonIntervalRoom(singleProfile()));
+  int decidedByOrder = 0;
+  for (int set = 0; set < 300; ++set) {
+    const int n = 1 + static_cast<int>(gen() % 12);
+    std::vector<int> first, length;
+    for (int i = 0; i < n; ++i) {
+      first.push_back(1900 + 10 * static_cast<int>(gen() % 6));
+      length.push_back(10 * (1 + static_cast<int>(gen() % 8)));
+    }
+    const CommonIntervalSummary want = literalOptimum(first, length);
+    const CommonIntervalSummary got = lister.summarize(first, length);
+    SCOPED_TRACE("set " + std::to_string(set));
+    EXPECT_EQ(got.optimumFirst, want.optimumFirst);
+    EXPECT_EQ(got.optimumLast, want.optimumLast);
+    EXPECT_EQ(got.optimumSeries, want.optimumSeries);
+    EXPECT_EQ(got.optimumYears, want.optimumYears);
+    EXPECT_EQ(got.rings, want.rings);
+    // Count the sets where another (S, E) pair reaches the same score.
+    bool tie = false;
+    for (int a = 0; a < n && !tie; ++a)
+      for (int b = 0; b < n && !tie; ++b) {
+        const int s0 = first[a], e0 = first[b] + length[b] - 1;
+        if (s0 == want.optimumFirst && e0 == want.optimumLast) continue;
+        long long c = 0;
+        for (int i = 0; i < n; ++i) c += (first[i] <= s0 && first[i] + length[i] - 1 >= e0) ? 1 : 0;
+        tie = c * (e0 - s0 + 1) == want.rings;
+      }
+    decidedByOrder += tie ? 1 : 0;
+  }
+  EXPECT_GT(decidedByOrder, 30) << "the data should exercise the tie-break";
 }
 
 TEST(Comint, MoreSeriesThanTheRoomEndTheProgram) {
