@@ -41,9 +41,10 @@ struct RecoveryCase {
 
 class GamoebaRecovers : public ::testing::TestWithParam<RecoveryCase> {};
 
-// The start points are those the regional-curve fits use: zeros for the
-// negative exponential, the log-regression fits for the other two (the
-// general exponential started at the rate, -decay, of gexp).
+// Start points: zeros for the negative exponential, the log-regression
+// fits for the other two. The general exponential starts at gexp's rate
+// (-decay); the regional-curve fit starts at decay as returned, from where
+// this noiseless search ends short of the truth (d -0.05, o 0.02).
 TEST_P(GamoebaRecovers, ParametersOfACurve) {
   const RecoveryCase& c = GetParam();
   const int n = 100;
