@@ -1,10 +1,11 @@
 #include "plots/scatter_screen.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "common/text_helpers.h"
 #include "plots/axis_ticks.h"
 
 namespace tolv {
@@ -23,27 +24,55 @@ ScatterRanges scatterDataRanges(const ScatterInput& in, DataRange xStart, DataRa
   return r;
 }
 
-std::string freeFormReal(float v) {
+namespace {
+
+// Writes `v` as freeFormReal does at `out`, at most `room` characters;
+// returns the end of what was written.
+char* putFreeFormReal(char* out, std::size_t room, float v) {
   const float magnitude = std::fabs(v);
   if (magnitude >= 0.1f && magnitude < 1.0e6f) {
     // Six significant digits: the digits before the point leave the rest to decimals.
     int whole = 0;
     for (float bound = 1.0f; magnitude >= bound && whole < 6; bound *= 10.0f) ++whole;
-    return fmt::format("{:#.{}f}", static_cast<double>(v), 6 - whole);
+    return fmt::format_to_n(out, room, "{:#.{}f}", static_cast<double>(v), 6 - whole).out;
   }
-  return fmt::format("{:.5E}", static_cast<double>(v));
+  return fmt::format_to_n(out, room, "{:.5E}", static_cast<double>(v)).out;
+}
+
+char* putText(char* out, std::size_t room, std::string_view text) {
+  const std::size_t n = std::min(room, text.size());
+  return std::copy_n(text.data(), n, out);
+}
+
+}  // namespace
+
+std::string freeFormReal(float v) {
+  std::array<char, 32> text{};
+  return std::string(text.data(), putFreeFormReal(text.data(), text.size(), v));
+}
+
+std::string_view writeScatterTitle(float a, float b, float r, ScatterTitleText& text) {
+  char* const end = text.data() + text.size();
+  char* at = text.data();
+  const auto room = [&] { return static_cast<std::size_t>(end - at); };
+  at = putText(at, room(), "Y=");
+  at = putFreeFormReal(at, room(), a);
+  at = putText(at, room(), " + ");
+  at = putFreeFormReal(at, room(), b);
+  at = putText(at, room(), "(x)  Rho= ");
+  at = putFreeFormReal(at, room(), r);
+  std::fill(at, end, ' ');
+  return {text.data(), text.size()};
 }
 
 std::string scatterTitle(float a, float b, float r) {
-  const std::string text =
-      "Y=" + freeFormReal(a) + " + " + freeFormReal(b) + "(x)  Rho= " + freeFormReal(r);
-  return fixedField(text, kScatterTitleLength);
+  ScatterTitleText text{};
+  return std::string(writeScatterTitle(a, b, r, text));
 }
 
 void drawScatterPanel(Plotter& p, const ScatterInput& in, const PlotStyle& style,
-                      PlotPoints& points, PlotPoints& fitted) {
-  const std::string title = scatterTitle(in.a, in.b, in.r);
-  p.lab("log(LEVEL)", "log(SPREAD)", fieldText(title, kScatterTitleLength));
+                      PlotPoints& points, PlotPoints& fitted, ScatterTitleText& title) {
+  p.lab("log(LEVEL)", "log(SPREAD)", fieldText(writeScatterTitle(in.a, in.b, in.r, title), kScatterTitleLength));
   for (int g = 0; g < in.ngrp; ++g) {
     const auto g0 = static_cast<std::size_t>(g);
     const auto count = static_cast<std::size_t>(in.npts[g0]);
@@ -89,7 +118,7 @@ bool ScatterScreen::setUp(Console& console) {
 
 void ScatterScreen::drawPanels(Plotter& plotter) {
   beginPanel(plotter, xyFrame(style_));
-  drawScatterPanel(plotter, in_, style_, points_, fitted_);
+  drawScatterPanel(plotter, in_, style_, points_, fitted_, title_);
   endPanel(plotter);
 }
 

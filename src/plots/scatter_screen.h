@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,16 +44,20 @@ std::string freeFormReal(float v);
 // Length of the title text.
 inline constexpr std::size_t kScatterTitleLength = 55;
 
+// The screen's title text, kept with it so a drawing allocates nothing.
+using ScatterTitleText = std::array<char, kScatterTitleLength>;
+
 // "Y=" a " + " b "(x)  Rho= " r, each number in free form without
-// leading blanks, cut or padded to 55 characters.
+// leading blanks, cut or padded to 55 characters, written into `text`.
+std::string_view writeScatterTitle(float a, float b, float r, ScatterTitleText& text);
 std::string scatterTitle(float a, float b, float r);
 
-// The one panel after the frame and axes: the pooled line in the title,
-// then per group its points (symbol 1, color[0], pen width 2) and its
-// fitted line, computed in 32-bit arithmetic, through the group's own
-// levels in color[1].
+// The one panel after the frame and axes: the pooled line in the title
+// (written afresh into `title`), then per group its points (symbol 1,
+// color[0], pen width 2) and its fitted line, computed in 32-bit
+// arithmetic, through the group's own levels in color[1].
 void drawScatterPanel(Plotter& p, const ScatterInput& in, const PlotStyle& style,
-                      PlotPoints& points, PlotPoints& fitted);
+                      PlotPoints& points, PlotPoints& fitted, ScatterTitleText& title);
 
 // Console line the screen writes, after an empty one, at every set-up.
 inline constexpr std::string_view kScatterSetUpNote = " from scatplt";
@@ -71,6 +76,7 @@ class ScatterScreen final : public PlotScreen {
   ScatterInput in_;
   PlotPoints points_;
   PlotPoints fitted_;
+  ScatterTitleText title_{};
   StandardMenuBox box_;
 };
 
