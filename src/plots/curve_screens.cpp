@@ -27,12 +27,9 @@ bool editSecondZItem(int item, Console& console, float& z2Max, float& z2Min) {
 }
 
 DataRange plot1YRange(const Plot1Input& in) {
-  assert(in.y2.size() >= in.y1.size());
   DataRange r = kOwnRangeStart;
-  for (std::size_t k = 0; k < in.y1.size(); ++k) {
-    r.widen(in.y1[k]);
-    r.widen(in.y2[k]);
-  }
+  for (const float v : in.y1) r.widen(v);
+  for (const float v : leadingValues(in.y2, static_cast<int>(in.y1.size()))) r.widen(v);
   if (!in.yref.empty() && in.yref[0] == kEpsLineMark) r.max = 1.0f;
   // Margin: whole-number width divided by 10 in whole numbers, so 0 below
   // a width of 10. Skipped for an empty plot, whose width is negative.
@@ -52,15 +49,13 @@ bool legendShown(std::string_view legend) {
 }
 
 void drawPlot1Panel(Plotter& p, const Plot1Input& in, const PlotStyle& style, PlotPoints& points) {
-  const std::size_t n = in.y1.size();
-  assert(in.y2.size() >= n);
-  assert(in.yref.empty() || in.yref[0] == kNoCurveMark || in.yref.size() >= n);
+  const int n = static_cast<int>(in.y1.size());
   if (!in.yref.empty() && in.yref[0] != kNoCurveMark) {
     p.width(static_cast<double>(in.iref));
     // width[0] doubles as the line style of the EPS threshold line.
     if (in.yref[0] == kEpsLineMark) p.lsty(style.width[0]);
     p.col0(kColourInk);
-    fillRun(points, in.first, in.yref.first(n));
+    fillRun(points, in.first, leadingValues(in.yref, n));
     p.line(points.x(), points.y());
   }
   p.width(1.0);
@@ -76,7 +71,7 @@ void drawPlot1Panel(Plotter& p, const Plot1Input& in, const PlotStyle& style, Pl
 
   p.col0(style.color[1]);
   p.width(static_cast<double>(style.width[1]));
-  fillRun(points, in.first, in.y2.first(n));
+  fillRun(points, in.first, leadingValues(in.y2, n));
   p.line(points.x(), points.y());
   p.width(1.0);
   if (legendShown(in.leg2)) drawLegend(p, 0.55, in.leg2);
@@ -130,9 +125,7 @@ Plt2Ranges plt2DataRanges(const Plt2Input& in, DataRange xStart, DataRange yStar
   Plt2Ranges r{xStart, yStart};
   for (int i = 0; i < in.nser; ++i) {
     const YearTable::Row& row = (*in.years)[i];
-    const std::span<const float> col = in.x->column(i);
-    for (int k = 0; k <= row.last - row.first; ++k) {
-      const float v = col[static_cast<std::size_t>(k)];
+    for (const float v : leadingRows(*in.x, i, row.last - row.first + 1)) {
       if (v != in.miss) r.y.widen(v);
     }
     const float first = static_cast<float>(row.first);
@@ -146,18 +139,20 @@ Plt2Ranges plt2DataRanges(const Plt2Input& in, DataRange xStart, DataRange yStar
 void plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2MeanWork& work,
                    PlotPoints& mean) {
   mean.clear();
-  const int span = spanLast - spanFirst + 1;
+  const int room = static_cast<int>(std::min(work.sum.size(), work.count.size()));
+  assert(spanLast - spanFirst + 1 <= room);
+  const int span = std::min(spanLast - spanFirst + 1, room);
   if (span <= 0) return;
-  assert(static_cast<std::size_t>(span) <= work.sum.size() && work.count.size() >= work.sum.size());
   std::fill(work.sum.begin(), work.sum.end(), 0.0f);
   std::fill(work.count.begin(), work.count.end(), 0);
   for (int i = 0; i < in.nser; ++i) {
     const YearTable::Row& row = (*in.years)[i];
-    const std::span<const float> col = in.x->column(i);
-    for (int k = 0; k <= row.last - row.first; ++k) {
-      const auto y = static_cast<std::size_t>(row.first + k - spanFirst);
-      work.sum[y] += col[static_cast<std::size_t>(k)];
-      ++work.count[y];
+    const std::span<const float> values = leadingRows(*in.x, i, row.last - row.first + 1);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const int y = row.first + static_cast<int>(k) - spanFirst;
+      if (y < 0 || y >= span) continue;  // outside the span the sums are kept for
+      work.sum[static_cast<std::size_t>(y)] += values[k];
+      ++work.count[static_cast<std::size_t>(y)];
     }
   }
   for (int y = 0; y < span; ++y) {
@@ -173,9 +168,9 @@ void drawPlt2Series(Plotter& p, const Plt2Input& in, int lineColour, PlotPoints&
   p.col0(lineColour);
   for (int i = 0; i < in.nser; ++i) {
     const YearTable::Row& row = (*in.years)[i];
-    const int rows = row.last - row.first + 1;
-    if (rows <= 0) continue;
-    fillRun(points, row.first, in.x->column(i).first(static_cast<std::size_t>(rows)));
+    const std::span<const float> values = leadingRows(*in.x, i, row.last - row.first + 1);
+    if (values.empty()) continue;
+    fillRun(points, row.first, values);
     p.line(points.x(), points.y());
   }
 }

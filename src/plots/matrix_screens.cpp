@@ -1,7 +1,5 @@
 #include "plots/matrix_screens.h"
 
-#include <cassert>
-
 #include "plots/axis_ticks.h"
 
 namespace tolv {
@@ -9,7 +7,7 @@ namespace tolv {
 DataRange spaghettiYRange(const SpaghettiInput& in, DataRange yStart) {
   DataRange r = yStart;
   for (int j = 0; j < in.ncol; ++j) {
-    for (const float v : in.x->column(j).first(static_cast<std::size_t>(in.n))) {
+    for (const float v : leadingRows(*in.x, j, in.n)) {
       if (v != kMissingValue) r.widen(v);
     }
   }
@@ -24,18 +22,16 @@ int spaghettiColumnColour(int column, int ncol, const PlotStyle& style) {
 
 void drawSpaghettiPanel(Plotter& p, const SpaghettiInput& in, const PlotStyle& style,
                         PlotPoints& points) {
-  const auto rows = static_cast<std::size_t>(in.n);
   drawLabelsAndInnerTitle(p, in.xlab, in.ylab, in.title);
   p.lsty(1);
   p.col0(kColourInk);
   if (!in.yref.empty() && in.yref[0] != kNoCurveMark) {
-    assert(in.yref.size() >= rows);
-    fillRun(points, in.first, in.yref.first(rows));
+    fillRun(points, in.first, leadingValues(in.yref, in.n));
     p.line(points.x(), points.y());
   }
   for (int j = 0; j < in.ncol; ++j) {
     p.col0(spaghettiColumnColour(j, in.ncol, style));
-    fillRun(points, in.first, in.x->column(j).first(rows));
+    fillRun(points, in.first, leadingRows(*in.x, j, in.n));
     p.line(points.x(), points.y());
   }
   p.col0(kColourBlue);
@@ -77,9 +73,7 @@ namespace {
 DataRange seriesMatrixRange(const YearMatrix& x, const YearTable& years, int nser) {
   DataRange r = kOwnRangeStart;
   for (int i = 0; i < nser; ++i) {
-    const int rows = years[i].last - years[i].first + 1;
-    if (rows <= 0) continue;
-    for (const float v : x.column(i).first(static_cast<std::size_t>(rows))) {
+    for (const float v : leadingRows(x, i, years[i].last - years[i].first + 1)) {
       if (v != kMissingValue) r.widen(v);
     }
   }
@@ -90,9 +84,9 @@ DataRange seriesMatrixRange(const YearMatrix& x, const YearTable& years, int nse
 void drawSeriesMatrix(Plotter& p, const YearMatrix& x, const YearTable& years, int nser,
                       PlotPoints& points) {
   for (int i = 0; i < nser; ++i) {
-    const int rows = years[i].last - years[i].first + 1;
-    if (rows <= 0) continue;
-    fillRun(points, years[i].first, x.column(i).first(static_cast<std::size_t>(rows)));
+    const std::span<const float> values = leadingRows(x, i, years[i].last - years[i].first + 1);
+    if (values.empty()) continue;
+    fillRun(points, years[i].first, values);
     p.line(points.x(), points.y());
   }
 }
@@ -130,8 +124,7 @@ void drawLinguine2Panel(Plotter& p, const Linguine2Input& in, PlotPoints& points
   const YearTable::Row& span = (*in.years)[in.nser];
   const int spanYears = span.last - span.first + 1;
   if (!in.yref.empty() && in.yref[0] != kNoCurveMark && spanYears > 0) {
-    assert(in.yref.size() >= static_cast<std::size_t>(spanYears));
-    fillRun(points, span.first, in.yref.first(static_cast<std::size_t>(spanYears)));
+    fillRun(points, span.first, leadingValues(in.yref, spanYears));
     p.line(points.x(), points.y());
   }
   p.col0(kColourBlue);

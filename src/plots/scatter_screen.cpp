@@ -13,10 +13,10 @@ namespace tolv {
 ScatterRanges scatterDataRanges(const ScatterInput& in, DataRange xStart, DataRange yStart) {
   ScatterRanges r{xStart, yStart};
   for (int g = 0; g < in.ngrp; ++g) {
-    const auto count = static_cast<std::size_t>(in.npts[static_cast<std::size_t>(g)]);
-    const std::span<const float> level = in.x->column(g).first(count);
-    const std::span<const float> spread = in.y->column(g).first(count);
-    for (std::size_t k = 0; k < count; ++k) {
+    const int count = in.npts[static_cast<std::size_t>(g)];
+    const std::span<const float> level = leadingRows(*in.x, g, count);
+    const std::span<const float> spread = leadingRows(*in.y, g, count);
+    for (std::size_t k = 0; k < level.size() && k < spread.size(); ++k) {
       r.y.widen(spread[k]);
       r.x.widen(level[k]);
     }
@@ -75,12 +75,11 @@ void drawScatterPanel(Plotter& p, const ScatterInput& in, const PlotStyle& style
   p.lab("log(LEVEL)", "log(SPREAD)", fieldText(writeScatterTitle(in.a, in.b, in.r, title), kScatterTitleLength));
   for (int g = 0; g < in.ngrp; ++g) {
     const auto g0 = static_cast<std::size_t>(g);
-    const auto count = static_cast<std::size_t>(in.npts[g0]);
-    const std::span<const float> level = in.x->column(g).first(count);
-    const std::span<const float> spread = in.y->column(g).first(count);
+    const std::span<const float> level = leadingRows(*in.x, g, in.npts[g0]);
+    const std::span<const float> spread = leadingRows(*in.y, g, in.npts[g0]);
     points.clear();
     fitted.clear();
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = 0; k < level.size() && k < spread.size(); ++k) {
       const float line = in.slope[g0] * level[k] + in.icpt[g0];
       points.add(static_cast<double>(level[k]), static_cast<double>(spread[k]));
       fitted.add(static_cast<double>(level[k]), static_cast<double>(line));

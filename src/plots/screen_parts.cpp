@@ -1,8 +1,21 @@
 #include "plots/screen_parts.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "common/text_helpers.h"
 
 namespace tolv {
+
+std::span<const float> leadingValues(std::span<const float> values, int count) {
+  assert(count <= 0 || static_cast<std::size_t>(count) <= values.size());
+  if (count <= 0) return {};
+  return values.first(std::min(static_cast<std::size_t>(count), values.size()));
+}
+
+std::span<const float> leadingRows(const YearMatrix& m, int col, int rows) {
+  return leadingValues(m.column(col), rows);
+}
 
 void fillRun(PlotPoints& points, int first, std::span<const float> values) {
   points.clear();

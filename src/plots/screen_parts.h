@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/year_matrix.h"
 #include "plots/plot_cycle.h"
 #include "plots/plotter.h"
 
@@ -27,6 +28,14 @@ struct DataRange {
 inline constexpr DataRange kResetRangeStart{kRangeMinStart, kRangeMaxStart};
 // The starting points of the screens that scan from +-100000 instead.
 inline constexpr DataRange kOwnRangeStart{100000.0f, -100000.0f};
+
+// The first `count` of `values`: a series' own rows, a matrix's drawn
+// rows, a reference curve's points. The callers never ask for more than
+// the storage holds (asserted); the view ends with the storage regardless,
+// and a count below 1 gives no values.
+std::span<const float> leadingValues(std::span<const float> values, int count);
+// The same for column `col` of a matrix.
+std::span<const float> leadingRows(const YearMatrix& m, int col, int rows);
 
 // One series as a line: the 32-bit values at consecutive x values from
 // `first` on, into the screen's point array.
