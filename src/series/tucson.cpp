@@ -11,12 +11,12 @@
 #include "common/series_set.h"
 #include "common/text_helpers.h"
 #include "series/format_header.h"
+#include "series/tucson_fields.h"
 
 namespace tolv {
 namespace {
 
 constexpr int kMaxTitleLines = 25;          // the next title line of a call ends it
-constexpr int kRingWidthValueColumn = 13;   // first value field
 constexpr int kRingWidthValueWidth = 6;
 constexpr int kRingWidthTagColumn = 75;
 constexpr int kChronologyPairColumn = 11;   // first index field
@@ -47,6 +47,8 @@ void writeLineStart(Line& line, TucsonLayout layout, std::string_view id, int li
   line.text(fixedField(id, static_cast<std::size_t>(cols.idWidth))).i(lineYear, cols.yearWidth);
 }
 
+static_assert(kRingWidthScanEnd <= kTucsonLineLength, "the value scan stays inside the padded line");
+
 struct DecodedLine {
   std::string_view id;
   int year = 0;
@@ -54,25 +56,26 @@ struct DecodedLine {
   std::array<int, kValuesPerLine> depths{};
 };
 
-std::optional<int> generalFieldInt(std::string_view field) {
-  const std::optional<long long> v = readFixedInt(field);
-  if (!v || *v > 2147483647LL || *v < -2147483647LL) return std::nullopt;
-  return static_cast<int>(*v);
-}
-
-// An Iw field of the value columns. The common right-justified form
-// ("   123", " -9999") is classified and converted eight bytes at a time
-// (the load of a large file is otherwise dominated by this per-value
-// work); anything else -- inner blanks, "+", letters -- goes through the
-// general fixed-field reader, which decides the same way. The field must
-// have at least 8 - kWidth columns of the line before it.
+// One Iw field of a data line (line year, chronology index and depth).
+// The common right-justified form ("  1953", " -9999") is classified and
+// converted eight bytes at a time; anything else -- inner blanks, "+",
+// letters -- goes through the general fixed-field reader, which decides
+// the same way. The field must have at least 8 - kWidth columns of the
+// line before it. False when the field is not an integer. (The value
+// comes back through `value`: an optional<int> result made every call
+// wait on a store to the stack.)
 template <int kWidth>
-std::optional<int> valueField(std::string_view line, int firstCol) {
+bool valueField(std::string_view line, int firstCol, int& value) {
   static_assert(kWidth >= 1 && kWidth <= 8, "one 64-bit word per field");
   assert(firstCol - 1 + kWidth >= 8 && static_cast<std::size_t>(firstCol - 1 + kWidth) <= line.size());
   const char* field = line.data() + (firstCol - 1);
+  const auto general = [&]() {
+    const std::optional<int> v = readIwField(std::string_view(field, kWidth));
+    if (v) value = *v;
+    return v.has_value();
+  };
   if constexpr (std::endian::native != std::endian::little) {
-    return generalFieldInt(std::string_view(field, kWidth));
+    return general();
   } else {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kTops = 0x8080808080808080ULL;
@@ -97,7 +100,7 @@ std::optional<int> valueField(std::string_view line, int firstCol) {
     // Blanks, then at most one minus, then digits to the end of the field.
     const bool plain = (blank | started) == kField && ((started << 8) & kField & ~started) == 0 &&
                        (minus & (started << 8)) == 0;
-    if (!plain) return generalFieldInt(std::string_view(field, kWidth));
+    if (!plain) return general();
     // Every byte that is not a digit counts as a leading '0'; then the
     // eight digits are combined pairwise (as in fast_float's
     // parse_eight_digits_unrolled).
@@ -106,13 +109,23 @@ std::optional<int> valueField(std::string_view line, int firstCol) {
     v = v * 10 + (v >> 8);
     v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
          (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
-    const int value = static_cast<int>(v);
-    return minus != 0 ? -value : value;
+    const int magnitude = static_cast<int>(v);
+    value = minus != 0 ? -magnitude : magnitude;
+    return true;
   }
 }
 
-std::optional<int> fieldInt(std::string_view line, int firstCol, int width) {
-  return generalFieldInt(line.substr(static_cast<std::size_t>(firstCol - 1), static_cast<std::size_t>(width)));
+// The line year: 4, 5 or 6 columns ending in the column before the values.
+bool yearField(std::string_view line, const LineYearColumns& cols, int& year) {
+  const int col = cols.idWidth + 1;
+  switch (cols.yearWidth) {
+    case 4:
+      return valueField<4>(line, col, year);
+    case 5:
+      return valueField<5>(line, col, year);
+    default:
+      return valueField<6>(line, col, year);
+  }
 }
 
 // The reader picks the year variant by the minus sign, so that every
@@ -128,22 +141,23 @@ LineYearColumns columnsOfLine(TucsonLayout layout, std::string_view line) {
 bool decodeLine(TucsonLayout layout, std::string_view line, DecodedLine& d) {
   const LineYearColumns cols = columnsOfLine(layout, line);
   d.id = line.substr(0, static_cast<std::size_t>(cols.idWidth));
-  const std::optional<int> year = fieldInt(line, cols.idWidth + 1, cols.yearWidth);
-  if (!year) return false;
-  d.year = *year;
-  for (int k = 0; k < kValuesPerLine; ++k) {
-    std::optional<int> v;
-    if (layout == TucsonLayout::kRingWidths) {
-      v = valueField<kRingWidthValueWidth>(line, kRingWidthValueColumn + k * kRingWidthValueWidth);
-    } else {
-      const int col = kChronologyPairColumn + k * (kChronologyIndexWidth + kChronologyDepthWidth);
-      v = valueField<kChronologyIndexWidth>(line, col);
-      const std::optional<int> depth = valueField<kChronologyDepthWidth>(line, col + kChronologyIndexWidth);
-      if (!depth) return false;
-      d.depths[static_cast<std::size_t>(k)] = *depth;
+  if (layout == TucsonLayout::kRingWidths) {
+    int plainYear = 0;
+    if (!readRingWidthFields(line, plainYear, d.values)) return false;
+    if (cols.yearWidth == 4) {
+      d.year = plainYear;
+      return true;
     }
-    if (!v) return false;
-    d.values[static_cast<std::size_t>(k)] = *v;
+    return yearField(line, cols, d.year);
+  }
+  if (!yearField(line, cols, d.year)) return false;
+  for (int k = 0; k < kValuesPerLine; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k);
+    const int col = kChronologyPairColumn + k * (kChronologyIndexWidth + kChronologyDepthWidth);
+    if (!valueField<kChronologyIndexWidth>(line, col, d.values[at]) ||
+        !valueField<kChronologyDepthWidth>(line, col + kChronologyIndexWidth, d.depths[at])) {
+      return false;
+    }
   }
   return true;
 }
@@ -315,27 +329,33 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
         from = decadeSlot(d.year);
       }
     }
-    for (int k = from; k < to; ++k) {
-      const int v = d.values[static_cast<std::size_t>(k)];
-      if (ringWidths && v == kHundredthsMarker) return deliver(count);
-      if (ringWidths && v == kThousandthsMarker) {
-        for (int j = 0; j < count; ++j) values_[static_cast<std::size_t>(j)] *= kTenth;
-        return deliver(count);
-      }
-      if (!ringWidths && v >= kChronologyFiller) return deliver(count);
-      // Mended: a series longer than the buffer was read past its end.
-      if (count == capacity()) {
-        r.tooLong = true;
-        return deliver(count);
-      }
-      const std::size_t at = static_cast<std::size_t>(count++);
-      if (ringWidths) {
-        values_[at] = static_cast<float>(v) * kHundredths;
-      } else {
-        values_[at] = static_cast<float>(v) * kThousandths;
-        if (options.keepDepths) depths_[at] = d.depths[static_cast<std::size_t>(k)];
-      }
+    // Values up to the end marker or the end of the range; the buffer's
+    // room is checked once per line.
+    const auto endsSeries = [ringWidths](int v) {
+      return ringWidths ? v == kHundredthsMarker || v == kThousandthsMarker : v >= kChronologyFiller;
+    };
+    const float scale = ringWidths ? kHundredths : kThousandths;
+    const bool keepDepths = !ringWidths && options.keepDepths;
+    const int fits = std::min(to, from + (capacity() - count));
+    int k = from;
+    for (; k < fits; ++k) {
+      const std::size_t at = static_cast<std::size_t>(k);
+      if (endsSeries(d.values[at])) break;
+      values_[static_cast<std::size_t>(count)] = static_cast<float>(d.values[at]) * scale;
+      if (keepDepths) depths_[static_cast<std::size_t>(count)] = d.depths[at];
+      ++count;
     }
+    if (k == to) continue;
+    const int v = d.values[static_cast<std::size_t>(k)];
+    // Mended: a series longer than the buffer was read past its end.
+    if (!endsSeries(v)) {
+      r.tooLong = true;
+      return deliver(count);
+    }
+    if (v == kThousandthsMarker && ringWidths) {
+      for (int j = 0; j < count; ++j) values_[static_cast<std::size_t>(j)] *= kTenth;
+    }
+    return deliver(count);
   }
 }
 

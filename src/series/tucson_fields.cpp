@@ -1,0 +1,156 @@
+#include "series/tucson_fields.h"
+
+#include <cassert>
+#include <cstdint>
+
+#include "common/fixed_format.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tolv {
+namespace {
+
+// The 64 bytes from column 9: the year (4 columns), then ten values of 6.
+constexpr int kFirstColumn = 9;
+constexpr int kYearWidth = 4;
+constexpr int kFieldWidth = 6;
+constexpr int kScanBytes = kYearWidth + kRingWidthFields * kFieldWidth;
+constexpr int kPairs = kScanBytes / 2;
+static_assert(kScanBytes == 64 && kFirstColumn - 1 + kScanBytes == static_cast<int>(kRingWidthScanEnd));
+
+constexpr std::uint64_t fieldStarts() {
+  std::uint64_t bits = 1;
+  for (int k = 0; k < kRingWidthFields; ++k) bits |= std::uint64_t{1} << (kYearWidth + k * kFieldWidth);
+  return bits;
+}
+constexpr std::uint64_t kFieldStarts = fieldStarts();
+
+// What a scan of the 64 bytes yields: bit i of a mask stands for column
+// 9 + i; pairs[i] = 10 x digit(2i) + digit(2i + 1), a byte that is not a
+// digit counting as 0. Every field is of even width and starts at an even
+// byte, so no pair straddles two fields.
+struct Scan {
+  std::uint64_t digit = 0;
+  std::uint64_t blank = 0;
+  std::uint64_t minus = 0;
+  alignas(16) std::int32_t pairs[kPairs];
+};
+
+void scanBytes(const char* p, Scan& s) {
+  unsigned digits[kScanBytes];
+  for (int i = 0; i < kScanBytes; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    const unsigned d = static_cast<unsigned>(c) - '0';
+    const bool digit = d <= 9;
+    s.digit |= std::uint64_t{digit} << i;
+    s.blank |= std::uint64_t{c == ' '} << i;
+    s.minus |= std::uint64_t{c == '-'} << i;
+    digits[i] = digit ? d : 0;
+  }
+  for (int i = 0; i < kPairs; ++i) s.pairs[i] = static_cast<std::int32_t>(10 * digits[2 * i] + digits[2 * i + 1]);
+}
+
+#if defined(__SSE2__)
+void scanVector(const char* p, Scan& s) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i zeroChar = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i minus = _mm_set1_epi8('-');
+  // 16-bit lanes 10, 1, 10, 1, ...: madd joins two digits into a pair.
+  const __m128i tenOne = _mm_set1_epi32(0x0001000A);
+  // The masks gather in locals: a store through __m128i may alias any
+  // object, so masks kept in `s` would go through memory every round.
+  std::uint64_t digitMask = 0;
+  std::uint64_t blankMask = 0;
+  std::uint64_t minusMask = 0;
+  for (int b = 0; b < kScanBytes / 16; ++b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b));
+    const __m128i d = _mm_sub_epi8(x, zeroChar);
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);  // d <= 9 unsigned
+    const auto mask = [b](__m128i m) {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m))) << (16 * b);
+    };
+    digitMask |= mask(isDigit);
+    blankMask |= mask(_mm_cmpeq_epi8(x, blank));
+    minusMask |= mask(_mm_cmpeq_epi8(x, minus));
+    const __m128i digits = _mm_and_si128(d, isDigit);
+    _mm_store_si128(reinterpret_cast<__m128i*>(s.pairs + 8 * b),
+                    _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), tenOne));
+    _mm_store_si128(reinterpret_cast<__m128i*>(s.pairs + 8 * b + 4),
+                    _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), tenOne));
+  }
+  s.digit = digitMask;
+  s.blank = blankMask;
+  s.minus = minusMask;
+}
+#endif
+
+bool readFieldsOneByOne(std::string_view line, int& year, std::array<int, kRingWidthFields>& values) {
+  const auto field = [line](int offset, int width) {
+    return readIwField(line.substr(static_cast<std::size_t>(kFirstColumn - 1 + offset), static_cast<std::size_t>(width)));
+  };
+  const std::optional<int> y = field(0, kYearWidth);
+  if (!y) return false;
+  year = *y;
+  for (int k = 0; k < kRingWidthFields; ++k) {
+    const std::optional<int> v = field(kYearWidth + k * kFieldWidth, kFieldWidth);
+    if (!v) return false;
+    values[static_cast<std::size_t>(k)] = *v;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<int> readIwField(std::string_view field) {
+  const std::optional<long long> v = readFixedInt(field);
+  if (!v || *v > 2147483647LL || *v < -2147483647LL) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+bool readRingWidthFields(std::string_view line, int& year, std::array<int, kRingWidthFields>& values,
+                         FieldScan scan) {
+  assert(line.size() >= kRingWidthScanEnd);
+  Scan s;
+  const char* p = line.data() + (kFirstColumn - 1);
+#if defined(__SSE2__)
+  if (scan == FieldScan::kVector) {
+    scanVector(p, s);
+  } else {
+    scanBytes(p, s);
+  }
+#else
+  (void)scan;
+  scanBytes(p, s);
+#endif
+  // The common form of every field: blanks, then at most one minus, then
+  // digits to the end of the field. Anything else (inner blanks, "+",
+  // letters, a point) is left to the field-by-field reader, which decides
+  // the same way for the common form.
+  const std::uint64_t started = s.digit | s.minus;
+  const std::uint64_t afterStarted = (started << 1) & ~kFieldStarts;
+  if ((started | s.blank) != ~std::uint64_t{0} || (afterStarted & (s.blank | s.minus)) != 0) {
+    return readFieldsOneByOne(line, year, values);
+  }
+  year = s.pairs[0] * 100 + s.pairs[1];
+  for (int k = 0; k < kRingWidthFields; ++k) {
+    const std::int32_t* pair = s.pairs + 2 + 3 * k;
+    values[static_cast<std::size_t>(k)] = pair[0] * 10000 + pair[1] * 100 + pair[2];
+  }
+  // Most lines hold no sign at all.
+  if (s.minus != 0) {
+    const auto negative = [&s](int offset, int width) {
+      return ((s.minus >> offset) & ((std::uint64_t{1} << width) - 1)) != 0;
+    };
+    if (negative(0, kYearWidth)) year = -year;
+    for (int k = 0; k < kRingWidthFields; ++k) {
+      if (negative(kYearWidth + k * kFieldWidth, kFieldWidth)) values[static_cast<std::size_t>(k)] *= -1;
+    }
+  }
+  return true;
+}
+
+}  // namespace tolv
