@@ -24,7 +24,6 @@ constexpr int kChronologyIndexWidth = 4;
 constexpr int kChronologyDepthWidth = 3;
 constexpr int kChronologyTagColumn = 83;
 constexpr int kTagLength = 6;
-constexpr float kHundredths = 0.01f;        // 0.01 mm -> mm
 constexpr float kTenth = 0.1f;              // 0.01 mm scale -> 0.001 mm scale
 constexpr float kThousandths = 0.001f;      // index x 1000 -> index
 constexpr float kScaleOut = 1000.0f;        // mm -> 0.001 mm, index -> index x 1000
@@ -52,7 +51,7 @@ static_assert(kRingWidthScanEnd <= kTucsonLineLength, "the value scan stays insi
 struct DecodedLine {
   std::string_view id;
   int year = 0;
-  std::array<int, kValuesPerLine> values{};
+  LineValues values;
   std::array<int, kValuesPerLine> depths{};
 };
 
@@ -138,12 +137,15 @@ LineYearColumns columnsOfLine(TucsonLayout layout, std::string_view line) {
 }
 
 // A data line: every field of the layout reads as an integer.
-bool decodeLine(TucsonLayout layout, std::string_view line, DecodedLine& d) {
+// Ring-width values go scaled into `ringWidths` as well; chronology
+// indices are scaled by the caller.
+bool decodeLine(TucsonLayout layout, std::string_view line, DecodedLine& d,
+                std::span<float, kValuesPerLine> ringWidths) {
   const LineYearColumns cols = columnsOfLine(layout, line);
   d.id = line.substr(0, static_cast<std::size_t>(cols.idWidth));
   if (layout == TucsonLayout::kRingWidths) {
     int plainYear = 0;
-    if (!readRingWidthFields(line, plainYear, d.values)) return false;
+    if (!readRingWidthFields(line, plainYear, d.values, ringWidths)) return false;
     if (cols.yearWidth == 4) {
       d.year = plainYear;
       return true;
@@ -151,13 +153,16 @@ bool decodeLine(TucsonLayout layout, std::string_view line, DecodedLine& d) {
     return yearField(line, cols, d.year);
   }
   if (!yearField(line, cols, d.year)) return false;
+  d.values.ends = 0;
   for (int k = 0; k < kValuesPerLine; ++k) {
     const std::size_t at = static_cast<std::size_t>(k);
     const int col = kChronologyPairColumn + k * (kChronologyIndexWidth + kChronologyDepthWidth);
-    if (!valueField<kChronologyIndexWidth>(line, col, d.values[at]) ||
+    int& index = d.values.values[at];
+    if (!valueField<kChronologyIndexWidth>(line, col, index) ||
         !valueField<kChronologyDepthWidth>(line, col + kChronologyIndexWidth, d.depths[at])) {
       return false;
     }
+    d.values.ends |= static_cast<unsigned>(index >= kChronologyFiller) << k;
   }
   return true;
 }
@@ -252,7 +257,7 @@ void trrw(TextOutput& out, TucsonLayout layout, const TucsonSeriesOut& series) {
 }
 
 TucsonReader::TucsonReader(const BuildLimits& limits)
-    : values_(static_cast<std::size_t>(limits.maxYears), 0.0f),
+    : values_(static_cast<std::size_t>(limits.maxYears + kValuesPerLine), 0.0f),
       depths_(static_cast<std::size_t>(limits.maxYears), 0),
       line_(kTucsonLineLength, ' ') {}
 
@@ -269,7 +274,7 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
   }
   const auto deliver = [&](int count) {
     r.count = count;
-    r.values = std::span<const float>(values_).first(static_cast<std::size_t>(std::max(count, 0)));
+    r.values = series().first(static_cast<std::size_t>(std::max(count, 0)));
     if (!ringWidths && options.keepDepths) {
       r.depths = std::span<const int>(depths_).first(static_cast<std::size_t>(std::max(count, 0)));
     }
@@ -292,7 +297,7 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
     const std::string_view line(line_);
 
     if (count == 0 && line[kFormatHeaderColumn - 1] == kFormatHeaderMark[0]) {
-      const DatarResult h = datar(line_, line_, values_, in, console);
+      const DatarResult h = datar(line_, line_, series(), in, console);
       r.id = line_.substr(0, kSeriesIdLength);
       r.firstYear = h.firstYear;
       r.tooLong = h.tooLong;
@@ -303,7 +308,12 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
       continue;
     }
 
-    if (!decodeLine(layout, line, d)) {
+    // A ring-width line's values are decoded straight to the end of the
+    // series so far (past `count` nothing is delivered, so a title line
+    // may leave its digits there).
+    const std::span<float, kValuesPerLine> next =
+        std::span<float>(values_).subspan(static_cast<std::size_t>(count)).first<kValuesPerLine>();
+    if (!decodeLine(layout, line, d, next)) {
       if (++titleLines > kMaxTitleLines) return deliver(count);
       if (titleLines == 1) {
         writeLine(console, "");
@@ -329,31 +339,26 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
         from = decadeSlot(d.year);
       }
     }
-    // Values up to the end marker or the end of the range; the buffer's
-    // room is checked once per line.
-    const auto endsSeries = [ringWidths](int v) {
-      return ringWidths ? v == kHundredthsMarker || v == kThousandthsMarker : v >= kChronologyFiller;
-    };
-    const float scale = ringWidths ? kHundredths : kThousandths;
-    const bool keepDepths = !ringWidths && options.keepDepths;
-    const int fits = std::min(to, from + (capacity() - count));
-    int k = from;
-    for (; k < fits; ++k) {
-      const std::size_t at = static_cast<std::size_t>(k);
-      if (endsSeries(d.values[at])) break;
-      values_[static_cast<std::size_t>(count)] = static_cast<float>(d.values[at]) * scale;
-      if (keepDepths) depths_[static_cast<std::size_t>(count)] = d.depths[at];
-      ++count;
-    }
-    if (k == to) continue;
-    const int v = d.values[static_cast<std::size_t>(k)];
+    // The values before the end marker, or to the end of the range.
+    const unsigned ends = d.values.ends & ((1u << to) - (1u << from));
+    const int end = ends != 0 ? std::countr_zero(ends) : to;
     // Mended: a series longer than the buffer was read past its end.
-    if (!endsSeries(v)) {
+    const int stop = std::min(end, from + (capacity() - count));
+    if (!ringWidths) {
+      for (int j = from; j < stop; ++j) {
+        const std::size_t at = static_cast<std::size_t>(j);
+        next[at - static_cast<std::size_t>(from)] = static_cast<float>(d.values.values[at]) * kThousandths;
+        if (options.keepDepths) depths_[static_cast<std::size_t>(count + j - from)] = d.depths[at];
+      }
+    }
+    count += stop - from;
+    if (stop == to) continue;
+    if (stop < end) {
       r.tooLong = true;
       return deliver(count);
     }
-    if (v == kThousandthsMarker && ringWidths) {
-      for (int j = 0; j < count; ++j) values_[static_cast<std::size_t>(j)] *= kTenth;
+    if (ringWidths && d.values.values[static_cast<std::size_t>(end)] == kThousandthsMarker) {
+      for (float& v : series().first(static_cast<std::size_t>(count))) v *= kTenth;
     }
     return deliver(count);
   }

@@ -107,9 +107,13 @@ class TucsonReader {
   TucsonSeriesIn trrw(TextInput& in, Console& console, const TucsonReadOptions& options,
                       TucsonReadState& state);
 
-  int capacity() const { return static_cast<int>(values_.size()); }
+  int capacity() const { return static_cast<int>(values_.size()) - kValuesPerLine; }
 
  private:
+  std::span<float> series() { return std::span<float>(values_).first(static_cast<std::size_t>(capacity())); }
+
+  // The one-series buffer, with a line's room after it for the ten values
+  // of a line decoded whole (see trrw).
   std::vector<float> values_;
   std::vector<int> depths_;
   std::string line_;  // the current line, padded to kTucsonLineLength

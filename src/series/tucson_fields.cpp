@@ -1,5 +1,6 @@
 #include "series/tucson_fields.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 
@@ -30,13 +31,25 @@ constexpr std::uint64_t kFieldStarts = fieldStarts();
 // What a scan of the 64 bytes yields: bit i of a mask stands for column
 // 9 + i; pairs[i] = 10 x digit(2i) + digit(2i + 1), a byte that is not a
 // digit counting as 0. Every field is of even width and starts at an even
-// byte, so no pair straddles two fields.
+// byte, so no pair straddles two fields. Bit i of pair99 tells that
+// pairs[i] is 99: both end markers (999, -9999) end in that pair, so a
+// line without it in a field's last pair holds no marker.
 struct Scan {
   std::uint64_t digit = 0;
   std::uint64_t blank = 0;
   std::uint64_t minus = 0;
+  std::uint32_t pair99 = 0;
   alignas(16) std::int32_t pairs[kPairs];
 };
+
+constexpr std::int32_t kLastPairOfMarkers = 99;
+
+constexpr std::uint32_t lastPairs() {
+  std::uint32_t bits = 0;
+  for (int k = 0; k < kRingWidthFields; ++k) bits |= std::uint32_t{1} << ((kYearWidth + k * kFieldWidth) / 2 + 2);
+  return bits;
+}
+constexpr std::uint32_t kLastPairs = lastPairs();
 
 void scanBytes(const char* p, Scan& s) {
   unsigned digits[kScanBytes];
@@ -49,44 +62,11 @@ void scanBytes(const char* p, Scan& s) {
     s.minus |= std::uint64_t{c == '-'} << i;
     digits[i] = digit ? d : 0;
   }
-  for (int i = 0; i < kPairs; ++i) s.pairs[i] = static_cast<std::int32_t>(10 * digits[2 * i] + digits[2 * i + 1]);
-}
-
-#if defined(__SSE2__)
-void scanVector(const char* p, Scan& s) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i zeroChar = _mm_set1_epi8('0');
-  const __m128i nine = _mm_set1_epi8(9);
-  const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i minus = _mm_set1_epi8('-');
-  // 16-bit lanes 10, 1, 10, 1, ...: madd joins two digits into a pair.
-  const __m128i tenOne = _mm_set1_epi32(0x0001000A);
-  // The masks gather in locals: a store through __m128i may alias any
-  // object, so masks kept in `s` would go through memory every round.
-  std::uint64_t digitMask = 0;
-  std::uint64_t blankMask = 0;
-  std::uint64_t minusMask = 0;
-  for (int b = 0; b < kScanBytes / 16; ++b) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b));
-    const __m128i d = _mm_sub_epi8(x, zeroChar);
-    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);  // d <= 9 unsigned
-    const auto mask = [b](__m128i m) {
-      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m))) << (16 * b);
-    };
-    digitMask |= mask(isDigit);
-    blankMask |= mask(_mm_cmpeq_epi8(x, blank));
-    minusMask |= mask(_mm_cmpeq_epi8(x, minus));
-    const __m128i digits = _mm_and_si128(d, isDigit);
-    _mm_store_si128(reinterpret_cast<__m128i*>(s.pairs + 8 * b),
-                    _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), tenOne));
-    _mm_store_si128(reinterpret_cast<__m128i*>(s.pairs + 8 * b + 4),
-                    _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), tenOne));
+  for (int i = 0; i < kPairs; ++i) {
+    s.pairs[i] = static_cast<std::int32_t>(10 * digits[2 * i] + digits[2 * i + 1]);
+    s.pair99 |= std::uint32_t{s.pairs[i] == kLastPairOfMarkers} << i;
   }
-  s.digit = digitMask;
-  s.blank = blankMask;
-  s.minus = minusMask;
 }
-#endif
 
 bool readFieldsOneByOne(std::string_view line, int& year, std::array<int, kRingWidthFields>& values) {
   const auto field = [line](int offset, int width) {
@@ -103,6 +83,51 @@ bool readFieldsOneByOne(std::string_view line, int& year, std::array<int, kRingW
   return true;
 }
 
+#if defined(__SSE2__)
+void scanVector(const char* p, Scan& s) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i zeroChar = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i minus = _mm_set1_epi8('-');
+  // 16-bit lanes 10, 1, 10, 1, ...: madd joins two digits into a pair.
+  const __m128i tenOne = _mm_set1_epi32(0x0001000A);
+  // The masks gather in locals: a store through __m128i may alias any
+  // object, so masks kept in `s` would go through memory every round.
+  std::uint64_t digitMask = 0;
+  std::uint64_t blankMask = 0;
+  std::uint64_t minusMask = 0;
+  std::uint32_t pair99 = 0;
+  const __m128i ninetyNine = _mm_set1_epi32(kLastPairOfMarkers);
+  for (int b = 0; b < kScanBytes / 16; ++b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b));
+    const __m128i d = _mm_sub_epi8(x, zeroChar);
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);  // d <= 9 unsigned
+    const auto mask = [b](__m128i m) {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m))) << (16 * b);
+    };
+    digitMask |= mask(isDigit);
+    blankMask |= mask(_mm_cmpeq_epi8(x, blank));
+    minusMask |= mask(_mm_cmpeq_epi8(x, minus));
+    const __m128i digits = _mm_and_si128(d, isDigit);
+    const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), tenOne);
+    const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), tenOne);
+    _mm_store_si128(reinterpret_cast<__m128i*>(&s.pairs[8 * b]), low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(&s.pairs[8 * b + 4]), high);
+    const auto is99 = [&ninetyNine](__m128i v) {
+      return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, ninetyNine))));
+    };
+    pair99 |= (is99(low) | is99(high) << 4) << (8 * b);
+  }
+  s.pair99 = pair99;
+  s.digit = digitMask;
+  s.blank = blankMask;
+  s.minus = minusMask;
+}
+#else
+void scanVector(const char* p, Scan& s) { scanBytes(p, s); }
+#endif
+
 }  // namespace
 
 std::optional<int> readIwField(std::string_view field) {
@@ -111,45 +136,60 @@ std::optional<int> readIwField(std::string_view field) {
   return static_cast<int>(*v);
 }
 
-bool readRingWidthFields(std::string_view line, int& year, std::array<int, kRingWidthFields>& values,
+bool readRingWidthFields(std::string_view line, int& year, LineValues& decoded, std::span<float, kValuesPerLine> scaled,
                          FieldScan scan) {
   assert(line.size() >= kRingWidthScanEnd);
   Scan s;
   const char* p = line.data() + (kFirstColumn - 1);
-#if defined(__SSE2__)
   if (scan == FieldScan::kVector) {
     scanVector(p, s);
   } else {
     scanBytes(p, s);
   }
-#else
-  (void)scan;
-  scanBytes(p, s);
-#endif
+  std::array<int, kRingWidthFields>& values = decoded.values;
   // The common form of every field: blanks, then at most one minus, then
   // digits to the end of the field. Anything else (inner blanks, "+",
   // letters, a point) is left to the field-by-field reader, which decides
   // the same way for the common form.
   const std::uint64_t started = s.digit | s.minus;
   const std::uint64_t afterStarted = (started << 1) & ~kFieldStarts;
-  if ((started | s.blank) != ~std::uint64_t{0} || (afterStarted & (s.blank | s.minus)) != 0) {
-    return readFieldsOneByOne(line, year, values);
-  }
-  year = s.pairs[0] * 100 + s.pairs[1];
-  for (int k = 0; k < kRingWidthFields; ++k) {
-    const std::int32_t* pair = s.pairs + 2 + 3 * k;
-    values[static_cast<std::size_t>(k)] = pair[0] * 10000 + pair[1] * 100 + pair[2];
-  }
-  // Most lines hold no sign at all.
-  if (s.minus != 0) {
+  const bool plain = (started | s.blank) == ~std::uint64_t{0} && (afterStarted & (s.blank | s.minus)) == 0;
+  // Each value is scaled while it is at hand: scaling the stored values
+  // afterwards made the compiler load them two at a time, and a load over
+  // two separate stores waits for both to retire.
+  const auto store = [&values, &scaled](int k, int v) {
+    values[static_cast<std::size_t>(k)] = v;
+    scaled[static_cast<std::size_t>(k)] = static_cast<float>(v) * kHundredths;
+  };
+  const auto field = [&s](int k) {
+    const std::int32_t* pair = &s.pairs[2 + 3 * k];
+    return pair[0] * 10000 + pair[1] * 100 + pair[2];
+  };
+  if (!plain) {
+    if (!readFieldsOneByOne(line, year, values)) return false;
+    for (int k = 0; k < kRingWidthFields; ++k) store(k, values[static_cast<std::size_t>(k)]);
+  } else if (s.minus == 0) {  // most lines hold no sign at all
+    year = s.pairs[0] * 100 + s.pairs[1];
+    for (int k = 0; k < kRingWidthFields; ++k) store(k, field(k));
+  } else {
     const auto negative = [&s](int offset, int width) {
       return ((s.minus >> offset) & ((std::uint64_t{1} << width) - 1)) != 0;
     };
+    year = s.pairs[0] * 100 + s.pairs[1];
     if (negative(0, kYearWidth)) year = -year;
     for (int k = 0; k < kRingWidthFields; ++k) {
-      if (negative(kYearWidth + k * kFieldWidth, kFieldWidth)) values[static_cast<std::size_t>(k)] *= -1;
+      const int v = field(k);
+      store(k, negative(kYearWidth + k * kFieldWidth, kFieldWidth) ? -v : v);
     }
   }
+  unsigned ends = 0;
+  if ((s.pair99 & kLastPairs) != 0 || !plain) {
+    for (int k = 0; k < kRingWidthFields; ++k) {
+      const int v = values[static_cast<std::size_t>(k)];
+      ends |= static_cast<unsigned>(v == kHundredthsMarker || v == kThousandthsMarker) << k;
+    }
+  }
+  decoded.ends = ends;
   return true;
 }
 

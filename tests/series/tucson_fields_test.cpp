@@ -11,11 +11,14 @@
 namespace tolv {
 namespace {
 
-// The reference: each of the eleven fields of columns 9-72 read by itself.
+// The reference: each of the eleven fields of columns 9-72 read by
+// itself, then scaled and tested for the end markers one by one.
 struct Fields {
   bool ok = false;
   int year = 0;
   std::array<int, kRingWidthFields> values{};
+  std::array<float, kRingWidthFields> scaled{};
+  unsigned ends = 0;
   bool operator==(const Fields&) const = default;
 };
 
@@ -27,7 +30,10 @@ Fields fieldByField(const std::string& line) {
   for (int k = 0; k < kRingWidthFields; ++k) {
     const std::optional<int> v = readIwField(std::string_view(line).substr(static_cast<std::size_t>(12 + 6 * k), 6));
     if (!v) return Fields{};
-    f.values[static_cast<std::size_t>(k)] = *v;
+    const std::size_t at = static_cast<std::size_t>(k);
+    f.values[at] = *v;
+    f.scaled[at] = static_cast<float>(*v) * 0.01f;
+    if (*v == 999 || *v == -9999) f.ends |= 1u << k;
   }
   f.ok = true;
   return f;
@@ -35,8 +41,11 @@ Fields fieldByField(const std::string& line) {
 
 Fields scanned(const std::string& line, FieldScan scan) {
   Fields f;
-  f.ok = readRingWidthFields(line, f.year, f.values, scan);
-  if (!f.ok) f = Fields{};  // what a failed read leaves is not part of the result
+  LineValues decoded;
+  f.ok = readRingWidthFields(line, f.year, decoded, f.scaled, scan);
+  if (!f.ok) return Fields{};  // what a failed read leaves is not part of the result
+  f.values = decoded.values;
+  f.ends = decoded.ends;
   return f;
 }
 
@@ -75,7 +84,9 @@ TEST(RingWidthFields, ScansAgreeWithTheFieldByFieldReader) {
       for (std::size_t c = 8; c < 72; ++c) line[c] = characters[pick(random)];
     } else {
       for (int k = 0; k < kRingWidthFields; ++k) {
-        line.replace(static_cast<std::size_t>(12 + 6 * k), 6, formatI(value(random), 6));
+        // Now and then an end marker among them.
+        const int v = n % 7 == 1 ? (k % 2 == 0 ? 999 : -9999) : value(random);
+        line.replace(static_cast<std::size_t>(12 + 6 * k), 6, formatI(v, 6));
       }
     }
     const Fields expected = fieldByField(line);
