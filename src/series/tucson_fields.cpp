@@ -31,25 +31,23 @@ constexpr std::uint64_t kFieldStarts = fieldStarts();
 // What a scan of the 64 bytes yields: bit i of a mask stands for column
 // 9 + i; pairs[i] = 10 x digit(2i) + digit(2i + 1), a byte that is not a
 // digit counting as 0. Every field is of even width and starts at an even
-// byte, so no pair straddles two fields. Bit i of pair99 tells that
-// pairs[i] is 99: both end markers (999, -9999) end in that pair, so a
-// line without it in a field's last pair holds no marker.
+// byte, so no pair straddles two fields. The nine mask marks the bytes
+// "9": a common-form field that holds an end marker (999, -9999) ends in
+// "999", so a line without that at the end of a field holds no marker.
 struct Scan {
   std::uint64_t digit = 0;
   std::uint64_t blank = 0;
   std::uint64_t minus = 0;
-  std::uint32_t pair99 = 0;
+  std::uint64_t nine = 0;
   alignas(16) std::int32_t pairs[kPairs];
 };
 
-constexpr std::int32_t kLastPairOfMarkers = 99;
-
-constexpr std::uint32_t lastPairs() {
-  std::uint32_t bits = 0;
-  for (int k = 0; k < kRingWidthFields; ++k) bits |= std::uint32_t{1} << ((kYearWidth + k * kFieldWidth) / 2 + 2);
+constexpr std::uint64_t fieldEnds() {
+  std::uint64_t bits = 0;
+  for (int k = 0; k < kRingWidthFields; ++k) bits |= std::uint64_t{1} << (kYearWidth + (k + 1) * kFieldWidth - 1);
   return bits;
 }
-constexpr std::uint32_t kLastPairs = lastPairs();
+constexpr std::uint64_t kFieldEnds = fieldEnds();
 
 void scanBytes(const char* p, Scan& s) {
   unsigned digits[kScanBytes];
@@ -60,11 +58,11 @@ void scanBytes(const char* p, Scan& s) {
     s.digit |= std::uint64_t{digit} << i;
     s.blank |= std::uint64_t{c == ' '} << i;
     s.minus |= std::uint64_t{c == '-'} << i;
+    s.nine |= std::uint64_t{c == '9'} << i;
     digits[i] = digit ? d : 0;
   }
   for (int i = 0; i < kPairs; ++i) {
     s.pairs[i] = static_cast<std::int32_t>(10 * digits[2 * i] + digits[2 * i + 1]);
-    s.pair99 |= std::uint32_t{s.pairs[i] == kLastPairOfMarkers} << i;
   }
 }
 
@@ -90,6 +88,7 @@ void scanVector(const char* p, Scan& s) {
   const __m128i nine = _mm_set1_epi8(9);
   const __m128i blank = _mm_set1_epi8(' ');
   const __m128i minus = _mm_set1_epi8('-');
+  const __m128i nineChar = _mm_set1_epi8('9');
   // 16-bit lanes 10, 1, 10, 1, ...: madd joins two digits into a pair.
   const __m128i tenOne = _mm_set1_epi32(0x0001000A);
   // The masks gather in locals: a store through __m128i may alias any
@@ -97,8 +96,7 @@ void scanVector(const char* p, Scan& s) {
   std::uint64_t digitMask = 0;
   std::uint64_t blankMask = 0;
   std::uint64_t minusMask = 0;
-  std::uint32_t pair99 = 0;
-  const __m128i ninetyNine = _mm_set1_epi32(kLastPairOfMarkers);
+  std::uint64_t nineMask = 0;
   for (int b = 0; b < kScanBytes / 16; ++b) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b));
     const __m128i d = _mm_sub_epi8(x, zeroChar);
@@ -109,20 +107,17 @@ void scanVector(const char* p, Scan& s) {
     digitMask |= mask(isDigit);
     blankMask |= mask(_mm_cmpeq_epi8(x, blank));
     minusMask |= mask(_mm_cmpeq_epi8(x, minus));
+    nineMask |= mask(_mm_cmpeq_epi8(x, nineChar));
     const __m128i digits = _mm_and_si128(d, isDigit);
     const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), tenOne);
     const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), tenOne);
     _mm_store_si128(reinterpret_cast<__m128i*>(&s.pairs[8 * b]), low);
     _mm_store_si128(reinterpret_cast<__m128i*>(&s.pairs[8 * b + 4]), high);
-    const auto is99 = [&ninetyNine](__m128i v) {
-      return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, ninetyNine))));
-    };
-    pair99 |= (is99(low) | is99(high) << 4) << (8 * b);
   }
-  s.pair99 = pair99;
   s.digit = digitMask;
   s.blank = blankMask;
   s.minus = minusMask;
+  s.nine = nineMask;
 }
 #else
 void scanVector(const char* p, Scan& s) { scanBytes(p, s); }
@@ -183,7 +178,8 @@ bool readRingWidthFields(std::string_view line, int& year, LineValues& decoded, 
     }
   }
   unsigned ends = 0;
-  if ((s.pair99 & kLastPairs) != 0 || !plain) {
+  const std::uint64_t endsIn999 = s.nine & (s.nine >> 1) & (s.nine >> 2);
+  if ((endsIn999 & (kFieldEnds >> 2)) != 0 || !plain) {
     for (int k = 0; k < kRingWidthFields; ++k) {
       const int v = values[static_cast<std::size_t>(k)];
       ends |= static_cast<unsigned>(v == kHundredthsMarker || v == kThousandthsMarker) << k;
