@@ -142,6 +142,25 @@ TEST(LoaddatRealFiles, ChronologyFileLoadsIndicesWithItsYears) {
   EXPECT_EQ(run.set.titles[0], std::string(100, ' '));
 }
 
+// Unlike ring widths, a chronology series without values (its first slot
+// holds the filler) is no fatal error: it gets its row like any other.
+TEST(LoaddatTucson, AChronologySeriesWithoutValuesGetsItsRow) {
+  const std::string fillers = "9990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0";
+  const LoadRun run = load(writeTempFile("empty_first.crn",
+                                         "CRN   1955" + fillers + "\n"
+                                         "CRN   1960 500  3 600  3 700  39990  09990  09990  09990  09990  09990  09990  0\n"),
+                           {"2"});
+  ASSERT_EQ(run.status, kLoadOk);
+  ASSERT_EQ(run.set.count, 2);
+  const YearTable::Row rows[] = {{1955, 1954, 0}, {1960, 1962, 3}, {1955, 1962, 8}};
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(run.set.years[j].first, rows[j].first) << j;
+    EXPECT_EQ(run.set.years[j].last, rows[j].last) << j;
+    EXPECT_EQ(run.set.years[j].count, rows[j].count) << j;
+  }
+  EXPECT_EQ(seriesValues(run.set, 1), (std::vector<float>{500 * 0.001f, 600 * 0.001f, 700 * 0.001f}));
+}
+
 // Writing a loaded real file with the ring-width writer and loading it
 // again gives the same values (0.01 mm written as 0.001 mm).
 TEST(LoaddatRealFiles, RingWidthFileSurvivesWritingAndReadingBack) {
