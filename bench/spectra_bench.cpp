@@ -26,7 +26,7 @@ void BM_FtfreqNineThousandYears(benchmark::State& state) {
   for (auto _ : state) {
     x = chronology;  // ftfreq centres its input in place
     benchmark::DoNotOptimize(tolv::ftfreq(x, options, out));
-    benchmark::DoNotOptimize(out.spec[kLags / 60]);
+    benchmark::DoNotOptimize(out.density[kLags / 60]);
   }
 }
 BENCHMARK(BM_FtfreqNineThousandYears)->Unit(benchmark::kMillisecond);

@@ -131,7 +131,7 @@ FtfreqCode ftfreq(std::span<float> x, const FtfreqOptions& options, const Ftfreq
   if (options.twoSeries) requireSize(out.ccv, 2 * static_cast<std::size_t>(m) + 1, "ccv");
   if (options.spectra) {
     requireSize(out.freq, rows, "freq");
-    requireSize(out.spec, static_cast<std::size_t>(series) * rows, "spec");
+    requireSize(out.density, static_cast<std::size_t>(series) * rows, "density");
     if (options.twoSeries) {
       requireSize(out.coQuad, 2 * rows, "coQuad");
       requireSize(out.ampPhase, 2 * rows, "ampPhase");
@@ -197,8 +197,8 @@ FtfreqCode ftfreq(std::span<float> x, const FtfreqOptions& options, const Ftfreq
   // + c(M)/2 cos(pi k)], the cosine transform of the truncated autocovariances.
   const float scale = 2.0f * options.interval / kSpectrumPi;
   const float fm = static_cast<float>(m);
-  std::span<float> specX = out.spec.first(rows);
-  std::span<float> specY = options.twoSeries ? out.spec.subspan(rows, rows) : std::span<float>{};
+  std::span<float> specX = out.density.first(rows);
+  std::span<float> specY = options.twoSeries ? out.density.subspan(rows, rows) : std::span<float>{};
   std::span<float> co = options.twoSeries ? out.coQuad.first(rows) : std::span<float>{};
   std::span<float> quad = options.twoSeries ? out.coQuad.subspan(rows, rows) : std::span<float>{};
   for (int k = 0; k <= m; ++k) {
@@ -285,7 +285,7 @@ SpectrumStorage::SpectrumStorage(int maxValues) {
 }
 
 FtfreqOutputs SpectrumStorage::outputs() {
-  return FtfreqOutputs{.stats = stats_, .acv = acv_, .freq = freq_, .spec = spec_, .ccv = ccv_,
+  return FtfreqOutputs{.stats = stats_, .acv = acv_, .freq = freq_, .density = spec_, .ccv = ccv_,
                        .coQuad = coQuad_, .ampPhase = ampPhase_, .gains = gains_,
                        .coherency = coherency_};
 }

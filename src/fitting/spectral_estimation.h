@@ -66,12 +66,12 @@ struct FtfreqOutputs {
   std::span<float> stats;  // mean, variance (divisor N); two series: then mean, variance of y
   std::span<float> acv;    // [k-1]: autocovariance at lag k, divisor N-k; two series: then y's
   std::span<float> freq;   // [k]: k/(2 M interval), k = 0..M
-  std::span<float> spec;   // [k]: smoothed density; two series: then y's (2(M+1))
+  std::span<float> density;   // [k]: smoothed density; two series: then y's (2(M+1))
   // Cross-spectral mode only:
   std::span<float> ccv;        // [M+k]: cross-covariance sum x(i) y(i+k) / (N-|k|), k = -M..M
   std::span<float> coQuad;     // [k]: co-spectrum, then [M+1+k]: quadrature spectrum
   std::span<float> ampPhase;   // [k]: cross amplitude, then [M+1+k]: phase (radians)
-  std::span<float> gains;      // [k]: gain of y on x (amp/spec x), then of x on y
+  std::span<float> gains;      // [k]: gain of y on x (amp/density x), then of x on y
   std::span<float> coherency;  // [k]: squared coherency, at most 1
 };
 

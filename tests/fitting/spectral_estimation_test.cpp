@@ -32,12 +32,12 @@ TEST(Ftfreq, SinusoidPeaksAtItsFrequency) {
   SpectrumStorage storage(kN);
   const FtfreqOutputs out = storage.outputs();
   ASSERT_EQ(ftfreq(x, oneSeries(kN, kM), out), FtfreqCode::kOk);
-  const auto peak = std::max_element(out.spec.begin(), out.spec.begin() + kM + 1) - out.spec.begin();
+  const auto peak = std::max_element(out.density.begin(), out.density.begin() + kM + 1) - out.density.begin();
   EXPECT_FLOAT_EQ(out.freq[peak], kCycle);
   // The variance of a sine of amplitude 2 is 2; nearly all of it in the peak.
   EXPECT_NEAR(out.stats[0], 5.0f, 1e-4f);
   EXPECT_NEAR(out.stats[1], 2.0f, 1e-3f);
-  EXPECT_GT(out.spec[peak], 100.0f * out.spec[kM / 2 + 40]);
+  EXPECT_GT(out.density[peak], 100.0f * out.density[kM / 2 + 40]);
 }
 
 TEST(Ftfreq, WhiteNoiseIsFlatAtVarianceOverPi) {
@@ -57,7 +57,7 @@ TEST(Ftfreq, WhiteNoiseIsFlatAtVarianceOverPi) {
   for (int b = 0; b < kBands; ++b) {
     double sum = 0.0;
     const int width = kM / kBands;
-    for (int k = b * width; k < (b + 1) * width; ++k) sum += out.spec[k];
+    for (int k = b * width; k < (b + 1) * width; ++k) sum += out.density[k];
     EXPECT_NEAR(sum / width / level, 1.0, 0.15) << "band " << b;
   }
 }
@@ -88,13 +88,13 @@ TEST(Ftfreq, RefusedOptionsLeaveEverythingUntouched) {
   for (const Case& c : cases) {
     SpectrumStorage storage(20);
     const FtfreqOutputs out = storage.outputs();
-    for (auto s : {out.stats, out.acv, out.freq, out.spec, out.ccv}) std::fill(s.begin(), s.end(), 7.0f);
+    for (auto s : {out.stats, out.acv, out.freq, out.density, out.ccv}) std::fill(s.begin(), s.end(), 7.0f);
     std::vector<float> x(20);
     for (int i = 0; i < 20; ++i) x[i] = static_cast<float>(i * i);
     const std::vector<float> before = x;
     EXPECT_EQ(ftfreq(x, c.options, out), c.code) << c.name;
     EXPECT_EQ(x, before) << c.name;
-    for (auto s : {out.stats, out.acv, out.freq, out.spec, out.ccv}) {
+    for (auto s : {out.stats, out.acv, out.freq, out.density, out.ccv}) {
       EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return v == 7.0f; })) << c.name;
     }
   }
@@ -123,7 +123,7 @@ TEST(Ftfreq, UncorrelatedLagsGiveIntervalTimesVarianceOverPi) {
   ASSERT_EQ(ftfreq(x, options, out), FtfreqCode::kOk);
   EXPECT_FLOAT_EQ(out.stats[1], 0.2f);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(out.acv[k], 0.0f);
-  for (int k = 0; k <= 5; ++k) EXPECT_NEAR(out.spec[k], 2.0f * 0.2f / kSpectrumPi, 1e-7f) << k;
+  for (int k = 0; k <= 5; ++k) EXPECT_NEAR(out.density[k], 2.0f * 0.2f / kSpectrumPi, 1e-7f) << k;
   EXPECT_FLOAT_EQ(out.freq[5], 0.25f);  // Nyquist of a 2-year interval
 }
 
@@ -158,10 +158,10 @@ TEST(Ftfreq, CrossSpectrumOfASeriesWithItselfIsCoherent) {
   const FtfreqCode code = ftfreq(x, options, out);
   EXPECT_TRUE(code == FtfreqCode::kOk || code == FtfreqCode::kCoherencyClipped);
   for (int k = 0; k <= kM; ++k) {
-    const float s = out.spec[k];
+    const float s = out.density[k];
     EXPECT_NEAR(out.coQuad[k], s, kFloatRel * 10.0f * std::abs(s)) << k;
     EXPECT_NEAR(out.coQuad[kM + 1 + k], 0.0f, 1e-5f) << k;
-    EXPECT_NEAR(out.spec[kM + 1 + k], s, kFloatRel * std::abs(s)) << k;
+    EXPECT_NEAR(out.density[kM + 1 + k], s, kFloatRel * std::abs(s)) << k;
     EXPECT_NEAR(out.coherency[k], 1.0f, 1e-4f) << k;
     EXPECT_LE(out.coherency[k], 1.0f);
   }
@@ -177,7 +177,7 @@ TEST(Ftfreq, CoherencyAboveOneIsClippedAndReported) {
   FtfreqOptions options = oneSeries(6, 3);
   options.twoSeries = true;
   ASSERT_EQ(ftfreq(x, options, out), FtfreqCode::kCoherencyClipped);
-  const float raw = out.ampPhase[0] * out.ampPhase[0] / (out.spec[0] * out.spec[4]);
+  const float raw = out.ampPhase[0] * out.ampPhase[0] / (out.density[0] * out.density[4]);
   EXPECT_GT(raw, 1.2f);
   EXPECT_EQ(out.coherency[0], 1.0f);
   EXPECT_LT(out.coherency[1], 1.0f);
