@@ -23,9 +23,6 @@ bool smooth(std::span<const float> x, std::span<const float> y, std::span<const 
   double var = 0.0;
   double cvar = 0.0;
   double fbw = 0.0;
-  double fbo = 0.0;
-  double wt = 0.0;
-  double tmp = 0.0;
   int jper = std::abs(options.iper);
   int ibw = static_cast<int>(0.5f * options.span * static_cast<float>(n) + 0.5f);
   if (ibw < 2) ibw = 2;
@@ -38,68 +35,57 @@ bool smooth(std::span<const float> x, std::span<const float> y, std::span<const 
     jper = kNonPeriodic;
   }
 
-  for (int i = 0; i < it; ++i) {
-    int j = i;
-    float xti = 0.0f;
-    if (jper == kPeriodic) {
-      j = i - ibw - 1;
-      if (j < 0) {
-        j += n;
-        xti = x[j] - 1.0f;
-      } else {
-        xti = x[j];
-      }
-    } else {
-      xti = x[j];
-    }
-    wt = w[j];
-    fbo = fbw;
+  // A point (abscissa xt, ordinate y[k], weight w[k]) enters or leaves the
+  // window's running weighted means, variance and covariance.
+  const auto enter = [&](int k, float xt) {
+    const double wt = w[k];
+    const double fbo = fbw;
     fbw = fbw + wt;
-    if (fbw > 0.0) xm = (fbo * xm + wt * xti) / fbw;
-    if (fbw > 0.0) ym = (fbo * ym + wt * y[j]) / fbw;
-    tmp = 0.0;
-    if (fbo > 0.0) tmp = fbw * wt * (xti - xm) / fbo;
-    var = var + tmp * (xti - xm);
-    cvar = cvar + tmp * (y[j] - ym);
+    if (fbw > 0.0) xm = (fbo * xm + wt * xt) / fbw;
+    if (fbw > 0.0) ym = (fbo * ym + wt * y[k]) / fbw;
+    double tmp = 0.0;
+    if (fbo > 0.0) tmp = fbw * wt * (xt - xm) / fbo;
+    var = var + tmp * (xt - xm);
+    cvar = cvar + tmp * (y[k] - ym);
+  };
+  const auto leave = [&](int k, float xt) {
+    const double wt = w[k];
+    const double fbo = fbw;
+    fbw = fbw - wt;
+    double tmp = 0.0;
+    if (fbw > 0.0) tmp = fbo * wt * (xt - xm) / fbw;
+    var = var - tmp * (xt - xm);
+    cvar = cvar - tmp * (y[k] - ym);
+    if (fbw > 0.0) xm = (fbo * xm - wt * xt) / fbw;
+    if (fbw > 0.0) ym = (fbo * ym - wt * y[k]) / fbw;
+  };
+
+  // The first window; a periodic one starts with the points before the
+  // first, taken from the end of the series one period to the left.
+  for (int i = 0; i < it; ++i) {
+    const int j = jper == kPeriodic ? i - ibw - 1 : i;
+    if (j < 0) {
+      enter(j + n, x[j + n] - 1.0f);
+    } else {
+      enter(j, x[j]);
+    }
   }
 
   for (int j = 0; j < n; ++j) {
-    int out = j - ibw - 1;
-    int in = j + ibw;
+    const int out = j - ibw - 1;
+    const int in = j + ibw;
     const bool moves = jper == kPeriodic || (out >= 0 && in < n);
     if (moves) {
-      float xto = 0.0f;
-      float xti = 0.0f;
       if (out < 0) {
-        out += n;
-        xto = x[out] - 1.0f;
-        xti = x[in];
+        leave(out + n, x[out + n] - 1.0f);
+        enter(in, x[in]);
       } else if (in >= n) {
-        in -= n;
-        xti = x[in] + 1.0f;
-        xto = x[out];
+        leave(out, x[out]);
+        enter(in - n, x[in - n] + 1.0f);
       } else {
-        xto = x[out];
-        xti = x[in];
+        leave(out, x[out]);
+        enter(in, x[in]);
       }
-      wt = w[out];
-      fbo = fbw;
-      fbw = fbw - wt;
-      tmp = 0.0;
-      if (fbw > 0.0) tmp = fbo * wt * (xto - xm) / fbw;
-      var = var - tmp * (xto - xm);
-      cvar = cvar - tmp * (y[out] - ym);
-      if (fbw > 0.0) xm = (fbo * xm - wt * xto) / fbw;
-      if (fbw > 0.0) ym = (fbo * ym - wt * y[out]) / fbw;
-      wt = w[in];
-      fbo = fbw;
-      fbw = fbw + wt;
-      if (fbw > 0.0) xm = (fbo * xm + wt * xti) / fbw;
-      if (fbw > 0.0) ym = (fbo * ym + wt * y[in]) / fbw;
-      tmp = 0.0;
-      if (fbo > 0.0) tmp = fbw * wt * (xti - xm) / fbo;
-      var = var + tmp * (xti - xm);
-      cvar = cvar + tmp * (y[in] - ym);
     }
 
     double a = 0.0;
