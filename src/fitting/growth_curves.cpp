@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -114,23 +115,16 @@ bool curve(std::span<const float> x, std::span<float> crv, NegExpParams& par, Co
     bool moved = false;
     // Strict comparisons: a tie keeps the centre, and of two equal
     // improvements b - h wins.
-    if (!evaluateTrial(x, crv, b - h, trial)) {
-      failNegExp(crv, par);
-      return false;
-    }
-    if (trial.sse < best) {
-      best = trial.sse;
-      centre = b - h;
-      moved = true;
-    }
-    if (!evaluateTrial(x, crv, b + h, trial)) {
-      failNegExp(crv, par);
-      return false;
-    }
-    if (trial.sse < best) {
-      best = trial.sse;
-      centre = b + h;
-      moved = true;
+    for (const double probe : {b - h, b + h}) {
+      if (!evaluateTrial(x, crv, probe, trial)) {
+        failNegExp(crv, par);
+        return false;
+      }
+      if (trial.sse < best) {
+        best = trial.sse;
+        centre = probe;
+        moved = true;
+      }
     }
     b = centre;
 
