@@ -220,21 +220,11 @@ void writeChronology(TextOutput& out, const TucsonSeriesOut& s) {
     }
     line.at(kChronologyTagColumn).text(fixedField(s.tag, kTagLength));
     out.writeLine(line.str());
-    // A series ending in slot 10 leaves no filler on its last line: one
-    // more line of fillers marks its end.
+    // A series ending in slot 10 leaves no filler on its last line: the
+    // next pass writes one more line, of fillers only, to mark its end.
     if (next == count && slot < kValuesPerLine) return;
     lineYear = lineYear - decadeSlot(lineYear) + kValuesPerLine;
     slot = 0;
-    if (next == count) {
-      Line fillers;
-      writeLineStart(fillers, TucsonLayout::kChronology, s.id, lineYear);
-      for (int k = 0; k < kValuesPerLine; ++k) {
-        fillers.i(kChronologyFiller, kChronologyIndexWidth).i(0, kChronologyDepthWidth);
-      }
-      fillers.at(kChronologyTagColumn).text(fixedField(s.tag, kTagLength));
-      out.writeLine(fillers.str());
-      return;
-    }
   }
 }
 
