@@ -7,12 +7,14 @@
 
 #include "plots/line_screen.h"
 #include "plots/recording_plotter.h"
+#include "support/scratch_dir.h"
 
 namespace tolv {
 namespace {
 
 using testing::indexScreen;
 using testing::LineScreen;
+using testing::ScratchDir;
 
 bool withDisplay() { return true; }
 bool withoutDisplay() { return false; }
@@ -176,6 +178,8 @@ TEST(PlotCycle, SaveDrawsTheSamePlotIntoAPostScriptFileNamedAsTyped) {
     const ProgramProfile& profile;
     const char* geometry;
   };
+  // The save creates the file to see that it can.
+  ScratchDir dir("plot-cycle-save");
   for (const Case& c : {Case{batchProfile(), "600x800"}, Case{singleProfile(), "600x1000"}}) {
     LineScreen screen = indexScreen();
     auto r = run(screen, {"s", "  my plot", "0", ""}, c.profile);
@@ -296,6 +300,7 @@ TEST(PlotCycle, PanelsDownUseTheZRangeOnTheSecondPanel) {
 // the whole process; now the window drawing is skipped with a notice and
 // the menu, the save and the answers go on as with a display.
 TEST(PlotCycle, WithoutADisplayTheWindowIsSkippedAndTheMenuStillWorks) {
+  ScratchDir dir("plot-cycle-no-display");
   LineScreen withScreen = indexScreen();
   auto with = run(withScreen, {"16", "3", "0", "s", "out.ps", ""}, batchProfile(), withDisplay);
   LineScreen withoutScreen = indexScreen();

@@ -8,6 +8,7 @@
 
 #include "plots/plplot_plotter.h"
 #include "plots/recording_plotter.h"
+#include "support/scratch_dir.h"
 
 namespace tolv {
 namespace {
@@ -51,8 +52,8 @@ TEST(WindowDisplay, IsUnavailableWithoutDisplayVariable) {
 // The real library writes an Encapsulated PostScript file under the name
 // given, without adding an extension.
 TEST(PlplotPlotter, WritesEpsFileOfTheGivenName) {
-  const std::filesystem::path file = std::filesystem::current_path() / "plotter_test_plot";
-  std::filesystem::remove(file);
+  testing::ScratchDir dir("plotter-eps");
+  const std::filesystem::path file = dir.path() / "plotter_test_plot";
   PlplotPlotter plotter;
   const std::vector<double> x{1700.0, 1800.0, 1900.0};
   const std::vector<double> y{1.0, 2.0, 0.5};
@@ -87,7 +88,7 @@ TEST(PlotFilePath, TypedNamesAlwaysNameAFile) {
 
 // PLplot writes a file named "-" to standard output; a typed name is a file.
 TEST(PlplotPlotter, DashNameBecomesAFile) {
-  std::filesystem::remove("-");
+  testing::ScratchDir dir("plotter-dash");
   PlplotPlotter plotter;
   plotter.sdev("psc");
   plotter.sfnam("-");
@@ -98,13 +99,12 @@ TEST(PlplotPlotter, DashNameBecomesAFile) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "%!PS-Adobe-2.0 EPSF-2.0");
-  std::filesystem::remove("-");
 }
 
 TEST(PlotFileCreatable, FalseForAMissingDirectory) {
+  testing::ScratchDir dir("plot-file-creatable");
   EXPECT_FALSE(plotFileCreatable("no such directory/plot.ps"));
   EXPECT_TRUE(plotFileCreatable("creatable_plot.ps"));
-  std::filesystem::remove("creatable_plot.ps");
 }
 
 }  // namespace
