@@ -123,16 +123,8 @@ bool Plot1Screen::editExtraItem(int item, Console& console) {
 
 Plt2Ranges plt2DataRanges(const Plt2Input& in, DataRange xStart, DataRange yStart) {
   Plt2Ranges r{xStart, yStart};
-  for (int i = 0; i < in.nser; ++i) {
-    const YearTable::Row& row = (*in.years)[i];
-    for (const float v : leadingRows(*in.x, i, row.last - row.first + 1)) {
-      if (v != in.miss) r.y.widen(v);
-    }
-    const float first = static_cast<float>(row.first);
-    const float last = static_cast<float>(row.last);
-    if (first < r.x.min) r.x.min = first;
-    if (last > r.x.max) r.x.max = last;
-  }
+  widenBySeriesYears(r.x, *in.years, in.nser);
+  widenBySeriesValues(r.y, *in.x, *in.years, in.nser, in.miss);
   return r;
 }
 
@@ -146,10 +138,10 @@ void plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2M
   std::fill(work.sum.begin(), work.sum.end(), 0.0f);
   std::fill(work.count.begin(), work.count.end(), 0);
   for (int i = 0; i < in.nser; ++i) {
-    const YearTable::Row& row = (*in.years)[i];
-    const std::span<const float> values = leadingRows(*in.x, i, row.last - row.first + 1);
+    const int first = (*in.years)[i].first;
+    const std::span<const float> values = seriesRows(*in.x, *in.years, i);
     for (std::size_t k = 0; k < values.size(); ++k) {
-      const int y = row.first + static_cast<int>(k) - spanFirst;
+      const int y = first + static_cast<int>(k) - spanFirst;
       if (y < 0 || y >= span) continue;  // outside the span the sums are kept for
       work.sum[static_cast<std::size_t>(y)] += values[k];
       ++work.count[static_cast<std::size_t>(y)];
@@ -166,13 +158,7 @@ void plt2YearMeans(const Plt2Input& in, int spanFirst, int spanLast, const Plt2M
 void drawPlt2Series(Plotter& p, const Plt2Input& in, int lineColour, PlotPoints& points) {
   p.lab(kPlt2XLabel, kPlt2YLabel, kPlt2TopTitle);
   p.col0(lineColour);
-  for (int i = 0; i < in.nser; ++i) {
-    const YearTable::Row& row = (*in.years)[i];
-    const std::span<const float> values = leadingRows(*in.x, i, row.last - row.first + 1);
-    if (values.empty()) continue;
-    fillRun(points, row.first, values);
-    p.line(points.x(), points.y());
-  }
+  drawSeriesLines(p, *in.x, *in.years, in.nser, points);
 }
 
 void drawPlt2Mean(Plotter& p, const PlotPoints& mean, int curveColour) {

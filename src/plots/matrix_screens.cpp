@@ -72,35 +72,15 @@ namespace {
 // The extremes of one matrix's series over their own rows, from +-100000.
 DataRange seriesMatrixRange(const YearMatrix& x, const YearTable& years, int nser) {
   DataRange r = kOwnRangeStart;
-  for (int i = 0; i < nser; ++i) {
-    for (const float v : leadingRows(x, i, years[i].last - years[i].first + 1)) {
-      if (v != kMissingValue) r.widen(v);
-    }
-  }
+  widenBySeriesValues(r, x, years, nser, kMissingValue);
   return r;
-}
-
-// Every series of one series-aligned matrix over its own years.
-void drawSeriesMatrix(Plotter& p, const YearMatrix& x, const YearTable& years, int nser,
-                      PlotPoints& points) {
-  for (int i = 0; i < nser; ++i) {
-    const std::span<const float> values = leadingRows(x, i, years[i].last - years[i].first + 1);
-    if (values.empty()) continue;
-    fillRun(points, years[i].first, values);
-    p.line(points.x(), points.y());
-  }
 }
 
 }  // namespace
 
 Linguine2Ranges linguine2DataRanges(const Linguine2Input& in) {
   Linguine2Ranges r{kOwnRangeStart, {}};
-  for (int i = 0; i < in.nser; ++i) {
-    const float first = static_cast<float>((*in.years)[i].first);
-    const float last = static_cast<float>((*in.years)[i].last);
-    if (first < r.x.min) r.x.min = first;
-    if (last > r.x.max) r.x.max = last;
-  }
+  widenBySeriesYears(r.x, *in.years, in.nser);
   const DataRange a = seriesMatrixRange(*in.x1, *in.years, in.nser);
   const DataRange b = seriesMatrixRange(*in.x2, *in.years, in.nser);
   r.y.max = a.max > b.max ? a.max : b.max;
@@ -116,9 +96,9 @@ void drawLinguine2Panel(Plotter& p, const Linguine2Input& in, PlotPoints& points
   drawLabelsAndInnerTitle(p, in.xlab, in.ylab, in.title);
   p.lsty(1);
   p.col0(kColourBlue);
-  drawSeriesMatrix(p, *in.x1, *in.years, in.nser, points);
+  drawSeriesLines(p, *in.x1, *in.years, in.nser, points);
   p.col0(kColourRed);
-  drawSeriesMatrix(p, *in.x2, *in.years, in.nser, points);
+  drawSeriesLines(p, *in.x2, *in.years, in.nser, points);
   p.width(2.0);
   p.col0(kColourInk);
   const YearTable::Row& span = (*in.years)[in.nser];

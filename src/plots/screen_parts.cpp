@@ -17,6 +17,38 @@ std::span<const float> leadingRows(const YearMatrix& m, int col, int rows) {
   return leadingValues(m.column(col), rows);
 }
 
+std::span<const float> seriesRows(const YearMatrix& m, const YearTable& years, int series) {
+  return leadingRows(m, series, years[series].last - years[series].first + 1);
+}
+
+void widenBySeriesYears(DataRange& r, const YearTable& years, int nser) {
+  for (int i = 0; i < nser; ++i) {
+    const float first = static_cast<float>(years[i].first);
+    const float last = static_cast<float>(years[i].last);
+    if (first < r.min) r.min = first;
+    if (last > r.max) r.max = last;
+  }
+}
+
+void widenBySeriesValues(DataRange& r, const YearMatrix& m, const YearTable& years, int nser,
+                         float miss) {
+  for (int i = 0; i < nser; ++i) {
+    for (const float v : seriesRows(m, years, i)) {
+      if (v != miss) r.widen(v);
+    }
+  }
+}
+
+void drawSeriesLines(Plotter& p, const YearMatrix& m, const YearTable& years, int nser,
+                     PlotPoints& points) {
+  for (int i = 0; i < nser; ++i) {
+    const std::span<const float> values = seriesRows(m, years, i);
+    if (values.empty()) continue;
+    fillRun(points, years[i].first, values);
+    p.line(points.x(), points.y());
+  }
+}
+
 void fillRun(PlotPoints& points, int first, std::span<const float> values) {
   points.clear();
   for (std::size_t k = 0; k < values.size(); ++k) {

@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/series_set.h"
 #include "common/year_matrix.h"
 #include "plots/plot_cycle.h"
 #include "plots/plotter.h"
@@ -37,9 +38,27 @@ std::span<const float> leadingValues(std::span<const float> values, int count);
 // The same for column `col` of a matrix.
 std::span<const float> leadingRows(const YearMatrix& m, int col, int rows);
 
+// Series `series` of a series-aligned matrix (column i holds series i
+// from row 0 = its first year) over its own years.
+std::span<const float> seriesRows(const YearMatrix& m, const YearTable& years, int series);
+
+// The first `nser` series' years widen `r`: each first year its minimum,
+// each last year its maximum.
+void widenBySeriesYears(DataRange& r, const YearTable& years, int nser);
+// The values other than `miss` of the first `nser` series of a
+// series-aligned matrix, each over its own years, widen `r`.
+void widenBySeriesValues(DataRange& r, const YearMatrix& m, const YearTable& years, int nser,
+                         float miss);
+
 // One series as a line: the 32-bit values at consecutive x values from
 // `first` on, into the screen's point array.
 void fillRun(PlotPoints& points, int first, std::span<const float> values);
+
+// Each of the first `nser` series of a series-aligned matrix as its own
+// line over its own years, in the current colour; series without values
+// draw nothing.
+void drawSeriesLines(Plotter& p, const YearMatrix& m, const YearTable& years, int nser,
+                     PlotPoints& points);
 
 // A fixed-length text argument as the library gets it: cut to its field
 // length, trailing blanks dropped (they would shift centred text).
