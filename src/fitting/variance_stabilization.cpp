@@ -16,6 +16,17 @@ float scaledDeviation(float absDeviation, float spread, bool negative) {
   return negative ? -s : s;
 }
 
+// The values of the years of depth kStabilizationDepth or more, gathered
+// into `work`.
+std::span<const float> deepYearValues(std::span<const float> values, std::span<const int> cnt,
+                                      std::span<float> work) {
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (cnt[i] >= kStabilizationDepth) work[k++] = values[i];
+  }
+  return work.first(k);
+}
+
 // Back to the chronology's own mean and spread; none left: the mean.
 float rescaled(float value, float mean2, float sd2, float sdev, float mean) {
   const float v = sd2 > 0.0f ? (value - mean2) / sd2 * sdev + mean : mean;
@@ -41,12 +52,10 @@ StabilizationResult VarianceStabilizer::stabit(std::span<float> crn, std::span<f
   // The well-replicated years set the level and spread when there are
   // enough of them.
   const MeanSd all = mnsd(crn);
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (cnt[i] >= kStabilizationDepth) work_[k++] = crn[i];
-  }
+  const std::span<const float> deep = deepYearValues(crn, cnt, work_);
+  const std::size_t k = deep.size();
   const bool deepYears = k > n / 3;
-  const MeanSd level = deepYears ? mnsd(std::span<const float>(work_).first(k)) : all;
+  const MeanSd level = deepYears ? mnsd(deep) : all;
 
   for (std::size_t i = 0; i < n; ++i) {
     const float d = crn[i] - level.mean;
@@ -69,14 +78,7 @@ StabilizationResult VarianceStabilizer::stabit(std::span<float> crn, std::span<f
 
   for (std::size_t i = 0; i < n; ++i) stab[i] = scaledDeviation(crn[i], smooth[i], negative_[i]);
 
-  MeanSd spread2 = mnsd(stab);
-  if (deepYears) {
-    k = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (cnt[i] >= kStabilizationDepth) work_[k++] = stab[i];
-    }
-    spread2 = mnsd(std::span<const float>(work_).first(k));
-  }
+  const MeanSd spread2 = deepYears ? mnsd(deepYearValues(stab, cnt, work_)) : mnsd(stab);
   for (std::size_t i = 0; i < n; ++i) {
     stab[i] = rescaled(stab[i], spread2.mean, spread2.sd, level.sd, level.mean);
   }
