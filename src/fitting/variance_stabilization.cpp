@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "fitting/curve_option.h"
 #include "fitting/growth_curves.h"
 #include "fitting/moments.h"
 
@@ -103,9 +104,7 @@ StabilizationResult VarianceStabilizer::stabit1(std::span<float> crn, std::span<
   }
 
   StabilizationResult result;
-  if (wavelength < kPercentWavelengthBelow) {
-    wavelength = static_cast<int>(std::fabs(static_cast<float>(wavelength) / 100.0f * static_cast<float>(n)));
-  }
+  if (wavelength < kPercentWavelengthBelow) wavelength = splineWavelengthYears(wavelength, static_cast<int>(n));
   result.wavelength = wavelength;
   splines_.spline(crn, smooth, wavelength);
 
