@@ -91,13 +91,17 @@ int DataSetLoader::failed(Console& console) {
   return kLoadFailed;
 }
 
-// Mended: series that fit one by one but together span more years than
-// maxYears overflowed the engine's year-aligned matrices.
-bool DataSetLoader::spanFits(Console& console, const TextInput& data, const SeriesSet& set) const {
+int DataSetLoader::finished(Console& console, const TextInput& data, const SeriesSet& set) {
+  // Mended: series that fit one by one but together span more years than
+  // maxYears overflowed the engine's year-aligned matrices.
   const YearTable::Row& summary = set.summary();
-  if (static_cast<long long>(summary.last) - summary.first + 1 <= options_.limits.maxYears) return true;
-  reportSpanTooLong(console, data.path(), summary, options_.limits.maxYears);
-  return false;
+  if (static_cast<long long>(summary.last) - summary.first + 1 > options_.limits.maxYears) {
+    reportSpanTooLong(console, data.path(), summary, options_.limits.maxYears);
+    return failed(console);
+  }
+  writeLine(console, "");
+  writeLine(console, " Input data read successfully");
+  return kLoadOk;
 }
 
 int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
@@ -166,10 +170,7 @@ int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
       case kMultipleColumns: {
         const bool ok = choice == kSingleColumn ? rd1col(console, data, set, options_.limits)
                                                 : columns_.rdmcol(console, data, set);
-        if (!ok || !spanFits(console, data, set)) return failed(console);
-        writeLine(console, "");
-        writeLine(console, " Input data read successfully");
-        return kLoadOk;
+        return ok ? finished(console, data, set) : failed(console);
       }
       default:
         writeLine(console, "");
@@ -223,10 +224,7 @@ int DataSetLoader::loadTucson(Console& console, TextInput& data, SeriesSet& set,
     ++set.count;
   }
   extremes.writeSummary(set);
-  if (!spanFits(console, data, set)) return failed(console);
-  writeLine(console, "");
-  writeLine(console, " Input data read successfully");
-  return kLoadOk;
+  return finished(console, data, set);
 }
 
 int loaddat(Console& console, TextInput& data, SeriesSet& set, const LoadOptions& options) {

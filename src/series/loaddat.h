@@ -60,7 +60,9 @@ class DataSetLoader {
  private:
   int loadTucson(Console& console, TextInput& data, SeriesSet& set, TucsonLayout layout);
   int failed(Console& console);
-  bool spanFits(Console& console, const TextInput& data, const SeriesSet& set) const;
+  // A data set read whole: its span checked against the storage, then the
+  // user told whether it was read.
+  int finished(Console& console, const TextInput& data, const SeriesSet& set);
 
   LoadOptions options_;
   TucsonReader tucson_;
