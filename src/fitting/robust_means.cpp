@@ -36,6 +36,14 @@ float medianOfSorted(std::span<const float> x) {
   return (x[n / 2 - 1] + x[n / 2]) / 2.0f;
 }
 
+// Median of |x(i) - med|, the deviations gathered in `work`.
+float medianAbsoluteDeviation(std::span<const float> x, float med, std::span<float> work) {
+  assert(x.size() <= work.size());
+  const auto dev = work.first(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) dev[i] = std::fabs(x[i] - med);
+  return mdian1(dev);
+}
+
 }  // namespace
 
 int qcksrtPivotOffset(int length, float& fx) {
@@ -178,9 +186,7 @@ BiweightResult RobustMeans::biwgt(std::span<float> x, MeanChoice choice, std::sp
   }
 
   const float median = mfs(x).med;
-  const auto dev = std::span<float>(deviations_).first(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) dev[i] = std::fabs(x[i] - median);
-  const float mad = mdian1(dev);
+  const float mad = medianAbsoluteDeviation(x, median, deviations_);
   r.mean = median;
   r.ratio = 1.0f;
   if (n <= kFewValues) {
@@ -224,10 +230,7 @@ BiweightResult RobustMeans::biwgt(std::span<float> x, MeanChoice choice, std::sp
 }
 
 float RobustMeans::xmad(std::span<const float> x, float med) {
-  assert(x.size() <= seriesDeviations_.size());
-  const auto dev = std::span<float>(seriesDeviations_).first(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) dev[i] = std::fabs(x[i] - med);
-  return mdian1(dev);
+  return medianAbsoluteDeviation(x, med, seriesDeviations_);
 }
 
 XbiwtResult RobustMeans::xbiwt(std::span<float> x) {
