@@ -117,10 +117,6 @@ void Plot1Screen::drawPanels(Plotter& plotter) {
   endPanel(plotter);
 }
 
-bool Plot1Screen::editExtraItem(int item, Console& console) {
-  return editSecondZItem(item, console, z2Max_, z2Min_);
-}
-
 Plt2Ranges plt2DataRanges(const Plt2Input& in, DataRange xStart, DataRange yStart) {
   Plt2Ranges r{xStart, yStart};
   widenBySeriesYears(r.x, *in.years, in.nser);
@@ -204,10 +200,6 @@ void Plt2Screen::drawPanels(Plotter& plotter) {
   beginPanel(plotter, xyFrame(style_));
   drawPlt2Mean(plotter, mean_, style_.color[1]);
   endPanel(plotter);
-}
-
-bool Plt2Screen::editExtraItem(int item, Console& console) {
-  return editSecondZItem(item, console, z2Max_, z2Min_);
 }
 
 }  // namespace tolv

@@ -54,9 +54,23 @@ void drawPlot1Panel(Plotter& p, const Plot1Input& in, const PlotStyle& style, Pl
 // any other item.
 bool editSecondZItem(int item, Console& console, float& z2Max, float& z2Min);
 
+// A screen that offers those two items and keeps their values.
+class SecondZScreen : public PlotScreen {
+ public:
+  bool editExtraItem(int item, Console& console) override {
+    return editSecondZItem(item, console, z2Max_, z2Min_);
+  }
+  float z2Max() const { return z2Max_; }
+  float z2Min() const { return z2Min_; }
+
+ private:
+  float z2Max_ = 0.0f;
+  float z2Min_ = 0.0f;
+};
+
 // The screen: its style, point array and the two values of its extra
 // items 22 and 23.
-class Plot1Screen final : public PlotScreen {
+class Plot1Screen final : public SecondZScreen {
  public:
   explicit Plot1Screen(const BuildLimits& limits);
 
@@ -66,17 +80,11 @@ class Plot1Screen final : public PlotScreen {
   bool setUp(Console& console) override;
   void drawPanels(Plotter& plotter) override;
   std::span<const std::string_view> menuBox() const override { return box_.lines(); }
-  bool editExtraItem(int item, Console& console) override;
-
-  float z2Max() const { return z2Max_; }
-  float z2Min() const { return z2Min_; }
 
  private:
   Plot1Input in_;
   PlotPoints points_;
   StandardMenuBox box_;
-  float z2Max_ = 0.0f;
-  float z2Min_ = 0.0f;
 };
 
 // ---- plt2: every series' indices over its own years, and their mean
@@ -124,7 +132,7 @@ void drawPlt2Series(Plotter& p, const Plt2Input& in, int lineColour, PlotPoints&
 // plt2's bottom panel: the mean line in `curveColour`.
 void drawPlt2Mean(Plotter& p, const PlotPoints& mean, int curveColour);
 
-class Plt2Screen final : public PlotScreen {
+class Plt2Screen final : public SecondZScreen {
  public:
   explicit Plt2Screen(const BuildLimits& limits);
 
@@ -134,10 +142,6 @@ class Plt2Screen final : public PlotScreen {
   PanelGrid panels() const override { return {1, 2}; }
   void drawPanels(Plotter& plotter) override;
   std::span<const std::string_view> menuBox() const override { return box_.lines(); }
-  bool editExtraItem(int item, Console& console) override;
-
-  float z2Max() const { return z2Max_; }
-  float z2Min() const { return z2Min_; }
 
  private:
   Plt2Input in_;
@@ -146,8 +150,6 @@ class Plt2Screen final : public PlotScreen {
   std::vector<float> sum_;
   std::vector<int> count_;
   StandardMenuBox box_;
-  float z2Max_ = 0.0f;
-  float z2Min_ = 0.0f;
 };
 
 }  // namespace tolv
