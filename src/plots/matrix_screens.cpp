@@ -41,8 +41,7 @@ void drawSpaghettiPanel(Plotter& p, const SpaghettiInput& in, const PlotStyle& s
 }
 
 SpaghettiScreen::SpaghettiScreen(const BuildLimits& limits)
-    : points_(limits.maxYears),
-      box_(kColourMenuLine6, kColourMenuLine7, kColourMenuLine8, kColourMenuLine9) {}
+    : points_(limits.maxYears) {}
 
 PlotCycleResult SpaghettiScreen::spaghetti(const SpaghettiInput& in, PlotSession& session) {
   in_ = in;
@@ -115,8 +114,7 @@ void drawLinguine2Panel(Plotter& p, const Linguine2Input& in, PlotPoints& points
 }
 
 Linguine2Screen::Linguine2Screen(const BuildLimits& limits)
-    : points_(limits.maxYears),
-      box_(kColourMenuLine6, kColourMenuLine7, kColourMenuLine8, kColourMenuLine9) {}
+    : points_(limits.maxYears) {}
 
 PlotCycleResult Linguine2Screen::linguine2(const Linguine2Input& in, PlotSession& session) {
   in_ = in;

@@ -56,12 +56,11 @@ class SpaghettiScreen final : public PlotScreen {
 
   bool setUp(Console& console) override;
   void drawPanels(Plotter& plotter) override;
-  std::span<const std::string_view> menuBox() const override { return box_.lines(); }
+  std::span<const std::string_view> menuBox() const override { return colourMenuBox(); }
 
  private:
   SpaghettiInput in_;
   PlotPoints points_;
-  StandardMenuBox box_;
 };
 
 // ---- linguine2: every series of two year-aligned series matrices
@@ -105,12 +104,11 @@ class Linguine2Screen final : public PlotScreen {
 
   bool setUp(Console& console) override;
   void drawPanels(Plotter& plotter) override;
-  std::span<const std::string_view> menuBox() const override { return box_.lines(); }
+  std::span<const std::string_view> menuBox() const override { return colourMenuBox(); }
 
  private:
   Linguine2Input in_;
   PlotPoints points_;
-  StandardMenuBox box_;
 };
 
 }  // namespace tolv

@@ -94,8 +94,7 @@ void drawScatterPanel(Plotter& p, const ScatterInput& in, const PlotStyle& style
 
 ScatterScreen::ScatterScreen(const BuildLimits& limits)
     : points_(limits.maxYears),
-      fitted_(limits.maxYears),
-      box_(kColourMenuLine6, kColourMenuLine7, kColourMenuLine8, kColourMenuLine9) {}
+      fitted_(limits.maxYears) {}
 
 PlotCycleResult ScatterScreen::scatplt(const ScatterInput& in, PlotSession& session) {
   in_ = in;

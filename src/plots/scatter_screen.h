@@ -70,14 +70,13 @@ class ScatterScreen final : public PlotScreen {
 
   bool setUp(Console& console) override;
   void drawPanels(Plotter& plotter) override;
-  std::span<const std::string_view> menuBox() const override { return box_.lines(); }
+  std::span<const std::string_view> menuBox() const override { return colourMenuBox(); }
 
  private:
   ScatterInput in_;
   PlotPoints points_;
   PlotPoints fitted_;
   ScatterTitleText title_{};
-  StandardMenuBox box_;
 };
 
 }  // namespace tolv

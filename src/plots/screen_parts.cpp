@@ -71,4 +71,9 @@ void drawLegend(Plotter& p, double pos, std::string_view legend) {
   p.mtex("b", -28.0, pos, 0.0, fieldText(legend, kLegendLength));
 }
 
+std::span<const std::string_view> colourMenuBox() {
+  static const StandardMenuBox box(kColourMenuLine6, kColourMenuLine7, kColourMenuLine8, kColourMenuLine9);
+  return box.lines();
+}
+
 }  // namespace tolv

@@ -85,5 +85,7 @@ inline constexpr std::string_view kColourMenuLine6 = "| line color         [4]  
 inline constexpr std::string_view kColourMenuLine7 = "| curve color        [5]  max. y          [16] |";
 inline constexpr std::string_view kColourMenuLine8 = "| line style         [-]  min. y          [17] |";
 inline constexpr std::string_view kColourMenuLine9 = "| curve width        [-]  max. z           [-] |";
+// Their whole menu box, built once.
+std::span<const std::string_view> colourMenuBox();
 
 }  // namespace tolv
