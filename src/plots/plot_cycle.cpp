@@ -213,18 +213,27 @@ void PlotPoints::add(double x, double y) {
   ++size_;
 }
 
-void editExtraReal(Console& console, std::string_view text, float& value) {
+namespace {
+
+constexpr std::string_view kExtraPrompt = "to > ";
+
+// The lines before an extra item's answer.
+void writeExtraPrompt(Console& console, std::string_view text, double value) {
   writeLine(console, "");
   writeLine(console, Line().at(kMenuColumn).text(text).f(value, 8, 3).str());
-  console.write(Line().at(kNoteColumn).text("to > ").str());
-  readStyleFreeReal(console, value, "to > ");
+  console.write(Line().at(kNoteColumn).text(kExtraPrompt).str());
+}
+
+}  // namespace
+
+void editExtraReal(Console& console, std::string_view text, float& value) {
+  writeExtraPrompt(console, text, static_cast<double>(value));
+  readStyleFreeReal(console, value, kExtraPrompt);
 }
 
 void editExtraInt(Console& console, std::string_view text, int& value) {
-  writeLine(console, "");
-  writeLine(console, Line().at(kMenuColumn).text(text).f(value, 8, 3).str());
-  console.write(Line().at(kNoteColumn).text("to > ").str());
-  readStyleFreeInt(console, value, "to > ");
+  writeExtraPrompt(console, text, static_cast<double>(value));
+  readStyleFreeInt(console, value, kExtraPrompt);
 }
 
 }  // namespace tolv
