@@ -37,6 +37,13 @@ struct BatchFiles {
   throw ProgramStop(0);
 }
 
+// The same after a file that would not open, named in `message`.
+[[noreturn]] void endRunWith(BatchFiles& files, Console& console, const std::string& message) {
+  writeLine(console, "");
+  writeLine(console, message);
+  endRun(files, console);
+}
+
 void askListFile(BatchRunState& state, BatchFiles& files, Console& console) {
   for (;;) {
     writeLine(console, "");
@@ -74,9 +81,7 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
   if (!files.report.open(reportName)) {
     // Mended: a report file that cannot be created ends the run with a message
     // instead of losing every line written to it.
-    writeLine(console, "");
-    writeLine(console, " Cannot create the report file: " + reportName);
-    endRun(files, console);
+    endRunWith(files, console, " Cannot create the report file: " + reportName);
   }
   files.report.writeLine("");
   files.report.writeLine(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
@@ -85,9 +90,7 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
   announce(state, files, console);
 
   if (!files.data.open(std::string(trimRight(state.dataFileName)))) {
-    writeLine(console, "");
-    writeLine(console, " WTF! Error opening data file: " + state.dataFileName);
-    endRun(files, console);
+    endRunWith(files, console, " WTF! Error opening data file: " + state.dataFileName);
   }
 
   state.series.values.fill(kMissingValue);
@@ -128,9 +131,7 @@ int runBatchProgram(const ProgramProfile& profile, Console& console) {
 
   for (std::size_t k = 0; k < kCollectionFileNames.size(); ++k) {
     if (!files.collections[k].open(kCollectionFileNames[k])) {
-      writeLine(console, "");
-      writeLine(console, std::string(" Cannot create the collection file: ") + kCollectionFileNames[k]);
-      endRun(files, console);
+      endRunWith(files, console, std::string(" Cannot create the collection file: ") + kCollectionFileNames[k]);
     }
   }
 
