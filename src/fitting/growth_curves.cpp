@@ -259,10 +259,7 @@ void CurveFitter::ageDependentSpline(std::span<const float> x, std::span<float> 
   if (options.noEndRise && n > 0) {
     const std::span<float> flattened(work_.data(), n);
     std::copy(fit.begin(), fit.end(), flattened.begin());
-    if (flattenRisingEnd(flattened) > 0) {
-      lsmake(static_cast<int>(n), options.ageStiffness, wavelengths);
-      splines_.spline2(flattened, fit, wavelengths);
-    }
+    if (flattenRisingEnd(flattened) > 0) splines_.spline2(flattened, fit, wavelengths);
   }
 }
 
