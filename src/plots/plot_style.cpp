@@ -107,25 +107,15 @@ float& realField(PlotStyle& style, int option) {
 }
 
 void resetStyle(PlotStyle& style) {
-  const PlotStyle defaults;
   // The tick fields are left alone: every screen fills them right after.
-  style.device = defaults.device;
-  style.bgred = defaults.bgred;
-  style.bggreen = defaults.bggreen;
-  style.bgblue = defaults.bgblue;
-  style.width = defaults.width;
-  style.color = defaults.color;
-  style.textcolor = defaults.textcolor;
-  style.framecolor = defaults.framecolor;
-  style.symbol = defaults.symbol;
-  style.symbolcolor = defaults.symbolcolor;
-  style.xmax = defaults.xmax;
-  style.xmin = defaults.xmin;
-  style.ymax = defaults.ymax;
-  style.ymin = defaults.ymin;
-  style.zmax = defaults.zmax;
-  style.zmin = defaults.zmin;
-  style.dark = defaults.dark;
+  PlotStyle reset;
+  reset.xminor = style.xminor;
+  reset.yminor = style.yminor;
+  reset.zminor = style.zminor;
+  reset.xmajor = style.xmajor;
+  reset.ymajor = style.ymajor;
+  reset.zmajor = style.zmajor;
+  style = reset;
 }
 
 void applyBackground(PlotStyle& style, int choice, Console& console) {
@@ -153,10 +143,6 @@ void applyBackground(PlotStyle& style, int choice, Console& console) {
       break;  // any other number changes nothing
   }
 }
-
-}  // namespace
-
-namespace {
 
 template <typename Value>
 void readStyleFree(Console& console, Value& value, std::string_view reprompt) {
