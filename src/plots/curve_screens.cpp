@@ -50,7 +50,7 @@ bool legendShown(std::string_view legend) {
 
 void drawPlot1Panel(Plotter& p, const Plot1Input& in, const PlotStyle& style, PlotPoints& points) {
   const int n = static_cast<int>(in.y1.size());
-  if (!in.yref.empty() && in.yref[0] != kNoCurveMark) {
+  if (referenceCurveGiven(in.yref)) {
     p.width(static_cast<double>(in.iref));
     // width[0] doubles as the line style of the EPS threshold line.
     if (in.yref[0] == kEpsLineMark) p.lsty(style.width[0]);

@@ -25,7 +25,7 @@ void drawSpaghettiPanel(Plotter& p, const SpaghettiInput& in, const PlotStyle& s
   drawLabelsAndInnerTitle(p, in.xlab, in.ylab, in.title);
   p.lsty(1);
   p.col0(kColourInk);
-  if (!in.yref.empty() && in.yref[0] != kNoCurveMark) {
+  if (referenceCurveGiven(in.yref)) {
     fillRun(points, in.first, leadingValues(in.yref, in.n));
     p.line(points.x(), points.y());
   }
@@ -102,7 +102,7 @@ void drawLinguine2Panel(Plotter& p, const Linguine2Input& in, PlotPoints& points
   p.col0(kColourInk);
   const YearTable::Row& span = (*in.years)[in.nser];
   const int spanYears = span.last - span.first + 1;
-  if (!in.yref.empty() && in.yref[0] != kNoCurveMark && spanYears > 0) {
+  if (referenceCurveGiven(in.yref) && spanYears > 0) {
     fillRun(points, span.first, leadingValues(in.yref, spanYears));
     p.line(points.x(), points.y());
   }

@@ -17,6 +17,10 @@ std::span<const float> leadingRows(const YearMatrix& m, int col, int rows) {
   return leadingValues(m.column(col), rows);
 }
 
+bool referenceCurveGiven(std::span<const float> yref) {
+  return !yref.empty() && yref[0] != kNoCurveMark;
+}
+
 std::span<const float> seriesRows(const YearMatrix& m, const YearTable& years, int series) {
   return leadingRows(m, series, years[series].last - years[series].first + 1);
 }

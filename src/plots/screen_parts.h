@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/build_limits.h"
 #include "common/series_set.h"
 #include "common/year_matrix.h"
 #include "plots/plot_cycle.h"
@@ -37,6 +38,10 @@ inline constexpr DataRange kOwnRangeStart{100000.0f, -100000.0f};
 std::span<const float> leadingValues(std::span<const float> values, int count);
 // The same for column `col` of a matrix.
 std::span<const float> leadingRows(const YearMatrix& m, int col, int rows);
+
+// Whether a screen's reference curve is to be drawn: the engine hands an
+// empty one, or one whose first value is kNoCurveMark, for none.
+bool referenceCurveGiven(std::span<const float> yref);
 
 // Series `series` of a series-aligned matrix (column i holds series i
 // from row 0 = its first year) over its own years.
