@@ -163,7 +163,6 @@ PlotCycleResult runPlotCycle(PlotScreen& screen, PlotSession& session) {
     session.plotter.sdev(kWindowDevice);
     session.plotter.setopt("geometry", kWindowGeometry);
     drawScreen(screen, session);
-    setDevice(screen.style(), kWindowDevice);
 
     MenuStep step = MenuStep::kMenu;
     while (step == MenuStep::kMenu) {
