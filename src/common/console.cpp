@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <type_traits>
 
 #include "common/fixed_format.h"
 #include "common/text_helpers.h"
@@ -67,6 +68,34 @@ void writeLine(Console& console, std::string_view text) {
 void pause(Console& console, std::string_view text) {
   if (!text.empty()) writeLine(console, text);
   readAnswer(console);
+}
+
+namespace {
+
+template <typename Value>
+FreeReadStatus readFreeAnswerImpl(Console& console, Value& value, std::string* answer) {
+  for (;;) {
+    const std::string line = readAnswer(console);
+    FreeReadStatus status;
+    if constexpr (std::is_same_v<Value, int>) {
+      status = readFreeInt(line, value);
+    } else {
+      status = readFreeReal(line, value);
+    }
+    if (status == FreeReadStatus::kEmpty) continue;
+    if (answer != nullptr) *answer = line;
+    return status;
+  }
+}
+
+}  // namespace
+
+FreeReadStatus readFreeAnswer(Console& console, int& value, std::string* answer) {
+  return readFreeAnswerImpl(console, value, answer);
+}
+
+FreeReadStatus readFreeAnswer(Console& console, float& value, std::string* answer) {
+  return readFreeAnswerImpl(console, value, answer);
 }
 
 char firstChar(std::string_view answer) { return answer.empty() ? ' ' : answer.front(); }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fixed_format.h"
+
 namespace tolv {
 
 // The line-oriented console the dialogue runs on. Tests drive it with a
@@ -98,6 +100,14 @@ void writeLine(Console& console, std::string_view text);
 // Writes a text on a line of its own (nothing for an empty text), then
 // reads one line and discards it.
 void pause(Console& console, std::string_view text);
+
+// A list-directed read of one value from the console: empty lines are
+// passed over until a line holds something. Returns kValue (value set),
+// kNull (a lone "," or "/": value unchanged) or kBadValue (value
+// unchanged; `answer`, if given, gets the line). Throws InputEnded at the
+// end of input.
+FreeReadStatus readFreeAnswer(Console& console, int& value, std::string* answer = nullptr);
+FreeReadStatus readFreeAnswer(Console& console, float& value, std::string* answer = nullptr);
 
 // The first character of an answer, or a blank for an empty answer.
 char firstChar(std::string_view answer);

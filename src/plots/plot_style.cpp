@@ -49,9 +49,6 @@ constexpr std::array<StyleOption, 21> kOptions{{
 
 constexpr std::string_view kTableUnderline = "___________________________________________________________";
 
-FreeReadStatus readFreeValue(std::string_view line, int& value) { return readFreeInt(line, value); }
-FreeReadStatus readFreeValue(std::string_view line, float& value) { return readFreeReal(line, value); }
-
 void writeStyleLine(Console& console, std::string_view text) {
   writeLine(console, Line().at(kStyleColumn).text(text).str());
 }
@@ -146,16 +143,7 @@ void applyBackground(PlotStyle& style, int choice, Console& console) {
 
 template <typename Value>
 void readStyleFree(Console& console, Value& value, std::string_view reprompt) {
-  for (;;) {
-    const std::string answer = readAnswer(console);
-    Value read{};
-    switch (readFreeValue(answer, read)) {
-      case FreeReadStatus::kValue: value = read; return;
-      case FreeReadStatus::kNull: return;
-      case FreeReadStatus::kEmpty: continue;
-      case FreeReadStatus::kBadValue: writeAnswerPrompt(console, reprompt); continue;
-    }
-  }
+  while (readFreeAnswer(console, value) == FreeReadStatus::kBadValue) writeAnswerPrompt(console, reprompt);
 }
 
 }  // namespace

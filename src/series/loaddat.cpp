@@ -45,24 +45,6 @@ void showMenu(Console& console, LoadMenu menu) {
   writePrompt(console, batch ? kBatchPrompt : kSinglePrompt, kArrowColumn);
 }
 
-// A free-form integer answer: empty lines are passed over. nullopt when
-// the answer is not an integer (a lone "," or "/" included).
-std::optional<int> readFreeIntAnswer(Console& console, std::optional<std::string>& lastLine) {
-  while (true) {
-    lastLine = console.readLine();
-    if (!lastLine) return std::nullopt;
-    int value = 0;
-    switch (readFreeInt(normalizeLine(*lastLine), value)) {
-      case FreeReadStatus::kValue:
-        return value;
-      case FreeReadStatus::kEmpty:
-        continue;
-      default:
-        return std::nullopt;
-    }
-  }
-}
-
 void markMissingTitles(std::array<std::string, 3>& titles) {
   for (std::size_t k = 0; k < titles.size(); ++k) {
     std::string& t = titles[k];
@@ -112,9 +94,7 @@ int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
     showMenu(console, options_.menu);
     int choice = kRingWidths;
     if (options_.menu == LoadMenu::kBatch) {
-      const std::optional<std::string> raw = console.readLine();
-      if (!raw) return kLoadOk;
-      const std::string answer = normalizeLine(*raw);
+      const std::string answer = readAnswer(console);
       const char c = firstChar(answer);
       if (std::isdigit(static_cast<unsigned char>(c))) {
         choice = c - '0';
@@ -122,10 +102,8 @@ int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
         stopOnReadError(kBatchPrompt, answer);
       }
     } else {
-      std::optional<std::string> line;
-      const std::optional<int> answer = readFreeIntAnswer(console, line);
-      if (!answer) return kLoadOk;  // Q, any word, or the end of input: nothing loaded
-      choice = *answer;
+      // Q, any word, or a lone "," or "/": nothing loaded.
+      if (readFreeAnswer(console, choice) != FreeReadStatus::kValue) return kLoadOk;
     }
 
     bool fileEnded = false;
@@ -136,11 +114,9 @@ int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
       writeLine(console, " before reading data or columns. If none then");
       writePrompt(console, "enter a zer[0] for none", kArrowColumn);
       int skip = 0;
-      while (true) {
-        const std::string answer = readAnswer(console);
-        const FreeReadStatus status = readFreeInt(answer, skip);
-        if (status == FreeReadStatus::kValue) break;
-        if (status != FreeReadStatus::kEmpty) stopOnReadError("Enter number of file header lines to skip", answer);
+      std::string answer;
+      if (readFreeAnswer(console, skip, &answer) != FreeReadStatus::kValue) {
+        stopOnReadError("Enter number of file header lines to skip", answer);
       }
       for (; lines < skip; ++lines) {
         if (!data.readLine(skipped)) {

@@ -40,7 +40,7 @@ std::string tucsonSeries(const std::string& id, int firstYear, const std::vector
   std::size_t k = 0;
   int year = firstYear;
   while (k < all.size()) {
-    char head[16];
+    char head[32];
     std::snprintf(head, sizeof head, "%-8s%4d", id.c_str(), year);
     out += head;
     const int slots = (year == firstYear) ? 10 - year % 10 : 10;

@@ -73,6 +73,35 @@ TEST(IntAnswer, DefaultsSlashAndUnreadableAnswers) {
   EXPECT_EQ(readIntAnswer(slashAsText, 1, /*slashStops=*/false).value, std::nullopt);
 }
 
+TEST(FreeAnswer, SkipsEmptyLinesAndKeepsTheValueOnANull) {
+  struct Case {
+    std::vector<std::string> lines;
+    FreeReadStatus status;
+    int value;  // the value after the read, starting from 7
+  } cases[] = {
+      {{"", "   ", " 42 9"}, FreeReadStatus::kValue, 42},
+      {{","}, FreeReadStatus::kNull, 7},
+      {{"", "/"}, FreeReadStatus::kNull, 7},
+      {{"x1"}, FreeReadStatus::kBadValue, 7},
+      {{"2.5"}, FreeReadStatus::kBadValue, 7},
+  };
+  for (const auto& c : cases) {
+    ScriptedConsole console(c.lines);
+    int value = 7;
+    std::string answer;
+    EXPECT_EQ(readFreeAnswer(console, value, &answer), c.status) << c.lines.back();
+    EXPECT_EQ(value, c.value) << c.lines.back();
+    EXPECT_EQ(answer, c.lines.back());
+    EXPECT_EQ(console.answersLeft(), 0u);
+  }
+  ScriptedConsole real({"", "-1.5e1"});
+  float r = 0.0f;
+  EXPECT_EQ(readFreeAnswer(real, r), FreeReadStatus::kValue);
+  EXPECT_EQ(r, -15.0f);
+  ScriptedConsole onlyBlank({"", ""});
+  EXPECT_THROW(readFreeAnswer(onlyBlank, r), InputEnded);
+}
+
 TEST(StreamConsole, ReadsLastLineWithoutLineEndAndSeparatesErrors) {
   std::istringstream in("first\nlast");
   std::ostringstream out, err;

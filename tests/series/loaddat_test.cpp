@@ -249,7 +249,7 @@ TEST(LoaddatBatchMenu, SevenDropsTheHeaderLinesWarnsAndAsksAgain) {
   EXPECT_EQ(run.set.years[0].first, 1700);
 }
 
-TEST(LoaddatBatchMenu, ALetterEndsTheProgramAndNoAnswerLoadsNothing) {
+TEST(LoaddatBatchMenu, ALetterEndsTheProgramAndTheEndOfInputStopsTheRun) {
   try {
     load(sharedData("nm046.rwl"), {"Q"});
     FAIL() << "Q must end the program";
@@ -257,9 +257,7 @@ TEST(LoaddatBatchMenu, ALetterEndsTheProgramAndNoAnswerLoadsNothing) {
     EXPECT_EQ(stop.status(), kReadErrorStatus);
     EXPECT_TRUE(contains(stop.message(), "\"Q\"")) << stop.message();
   }
-  const LoadRun run = load(sharedData("nm046.rwl"), {});
-  EXPECT_EQ(run.status, kLoadOk);
-  EXPECT_EQ(run.set.count, 0);
+  EXPECT_THROW(load(sharedData("nm046.rwl"), {}), InputEnded);
 }
 
 int helpCalls = 0;
@@ -287,10 +285,15 @@ TEST(LoaddatSingleMenu, EmptyLinesAreNoAnswerAndAWordReturnsWithNothingLoaded) {
   set.count = 5;
   TextInput in;
   ASSERT_TRUE(in.open(sharedData("nm046.rwl")));
-  ScriptedConsole console({"Q"});
-  EXPECT_EQ(loaddat(console, in, set, {.menu = LoadMenu::kSingle, .limits = kTestLimits}), kLoadOk);
-  EXPECT_EQ(set.count, 5);
-  EXPECT_EQ(console.output(), kSingleMenu);
+  for (const char* answer : {"Q", ",", "/"}) {
+    in.rewind();
+    ScriptedConsole console({answer});
+    EXPECT_EQ(loaddat(console, in, set, {.menu = LoadMenu::kSingle, .limits = kTestLimits}), kLoadOk) << answer;
+    EXPECT_EQ(set.count, 5) << answer;
+    EXPECT_EQ(console.output(), kSingleMenu) << answer;
+  }
+  ScriptedConsole ended;
+  EXPECT_THROW(loaddat(ended, in, set, {.menu = LoadMenu::kSingle, .limits = kTestLimits}), InputEnded);
 }
 
 TEST(LoaddatTitles, MissingItrdbLinesGetTheirTextsAtColumnsOneAndFiftyNine) {
