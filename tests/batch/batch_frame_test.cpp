@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "batch/startup.h"
 #include "common/console.h"
 #include "common/program_profile.h"
+#include "common/series_set.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
@@ -70,6 +72,81 @@ TEST(BatchFrame, BannerShowsLimitsAndVersion) {
   EXPECT_NE(out.find(col17 + "****  Version TolvenardsBatch  ****\n"), std::string::npos);
   EXPECT_NE(out.find("\n *** WARNING: THERE IS NO GAP FILLING CAPACITY IN THIS PROGRAM.  ***\n"),
             std::string::npos);
+}
+
+// The whole banner, line by line, for both programs: the single-file
+// program drops the three list-file lines and the empty line after them.
+TEST(Startup, BannerLinesOfBothProgramsStandAtColumn17) {
+  const std::string empty = "***                             ***";
+  const std::string stars(35, '*');
+  struct Case {
+    const ProgramProfile* profile;
+    std::vector<std::string> head, tail;
+  } cases[] = {
+      {&batchProfile(),
+       {stars, empty, "***      Program  Tolvenard     ***", empty, "***        Creation Date:       ***",
+        "***          02/12/2019         ***", empty, "***     List File Version to    ***",
+        "***     Speed the Processing    ***", "***     of Multiple Data Sets   ***", empty,
+        "***        Programmed by:       ***"},
+       {empty, "***     Max Series:  3000       ***", "***     Max Years :  6000       ***", empty,
+        "****  Version TolvenardsBatch  ****", stars}},
+      {&singleProfile(),
+       {stars, empty, "***      Program  Tolvenard     ***", empty, "***        Creation Date:       ***",
+        "***          02/08/2019         ***", empty, "***        Programmed by:       ***"},
+       {empty, "***     Max Series:  3000       ***", "***     Max Years :  9000       ***", empty,
+        "****  Version Tolvenards_2019  ****", stars}},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole console;
+    startUp(*c.profile, console);
+    std::vector<std::string> lines;
+    const std::string& out = console.output();
+    for (std::size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+      lines.push_back(out.substr(from, end - from));
+    }
+    const std::size_t n = c.head.size() + 2 + c.tail.size();  // two credit lines between
+    ASSERT_GE(lines.size(), n + 1) << c.profile->programName;
+    EXPECT_EQ(lines[0], "") << c.profile->programName;  // blank line first
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::string& line = lines[k + 1];
+      ASSERT_EQ(line.size(), 16u + 35u) << c.profile->programName << " line " << k;
+      EXPECT_EQ(line.substr(0, 16), std::string(16, ' '));
+      const std::string box = line.substr(16);
+      if (k < c.head.size()) {
+        EXPECT_EQ(box, c.head[k]) << c.profile->programName << " line " << k;
+      } else if (k >= c.head.size() + 2) {
+        EXPECT_EQ(box, c.tail[k - c.head.size() - 2]) << c.profile->programName << " line " << k;
+      } else {
+        EXPECT_EQ(box.substr(0, 3) + box.substr(32), "******") << "credit line " << box;
+      }
+    }
+    EXPECT_EQ(lines[n + 1], "") << c.profile->programName;  // the warning box follows, blank line first
+  }
+}
+
+TEST(MissingValueTest, CountsNegativesWithinEachSeriesOwnRowsOnly) {
+  SeriesSet set(BuildLimits{.maxYears = 8, .maxSeries = 3});
+  set.count = 3;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Series of 4 years: a negative value in its last row counts, the -5
+  // one row past it (outside the series) does not, nor does a NaN.
+  const float a[] = {1.0f, nan, 2.0f, -0.5f, -5.0f};
+  for (int r = 0; r < 5; ++r) set.values(r, 0) = a[r];
+  set.years[0] = {1900, 1903, 4};
+  set.years[1] = {1950, 1951, 2};  // 1.0 and 2.0, then -999 fill
+  set.values(0, 1) = 1.0f;
+  set.values(1, 1) = 2.0f;
+  set.years[2] = {1800, 1802, 3};
+  set.values(0, 2) = -1.0f;
+  set.values(1, 2) = -999.0f;
+  set.values(2, 2) = 3.0f;
+  set.ids = {"AAA     ", "BBB     ", "CCC     "};
+  ScriptedConsole console;
+  EXPECT_EQ(reportMissingValues(set, console), 3);
+  EXPECT_EQ(console.output(),
+            "\n Regardless of the warning, test for missing data flags:\n"
+            " Series AAA      has   1 missing (negative) values\n"
+            " Series CCC      has   2 missing (negative) values\n");
 }
 
 TEST(BatchFrame, EmptyListFileEndsNormallyWithEmptyCollectionFiles) {
@@ -148,6 +225,25 @@ TEST(BatchFrame, NegativeValueInsideASeriesEndsTheRun) {
                      " Run the data set through Kelsor to fill the gaps and save the data.\n"
                      "\n Abnormal termination of program Tolvenard_ TolvenardsBatch\n\n Hit RETURN to Quit"),
             std::string::npos);
+  EXPECT_EQ(out.find("Data set number   2"), std::string::npos);
+  EXPECT_EQ(console.answersLeft(), 0u);
+}
+
+// Mended: a failed load ends the run as negative values do, instead of
+// going on with whatever the loader left.
+TEST(BatchFrame, FailedLoadEndsTheRunWithTheAbnormalTermination) {
+  ScratchDir dir("failedload");
+  std::string junk;
+  for (int k = 0; k < 30; ++k) junk += "not a tucson line at all\n";
+  dir.write("junk.rwl", junk);
+  dir.write("next.rwl", tucsonSeries("N1", 1701, {100, 120}));
+  dir.write("run.lst", "junk.rwl\nnext.rwl\n");
+  ScriptedConsole console({"run.lst", "", "1", "", ""});
+  EXPECT_EQ(runBatch(console), 0);
+  const std::string& out = console.output();
+  const std::string ending = "\n\n Abnormal termination of program Tolvenard_ TolvenardsBatch\n\n Hit RETURN to Quit";
+  EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
+  EXPECT_EQ(out.find("Proceed!"), std::string::npos);
   EXPECT_EQ(out.find("Data set number   2"), std::string::npos);
   EXPECT_EQ(console.answersLeft(), 0u);
 }
