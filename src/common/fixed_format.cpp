@@ -85,24 +85,20 @@ std::string formatE(double value, int width, int decimals) {
 }
 
 Line& Line::at(int col) {
-  const std::size_t pos = static_cast<std::size_t>(std::max(col, 1) - 1);
-  if (s_.size() < pos) {
-    s_.append(pos - s_.size(), ' ');
-  } else {
-    s_.resize(pos);
-  }
+  pos_ = static_cast<std::size_t>(std::max(col, 1) - 1);
+  if (s_.size() < pos_) s_.append(pos_ - s_.size(), ' ');
   return *this;
 }
 
 Line& Line::text(std::string_view s) {
-  s_.append(s);
+  const std::size_t overlap = std::min(s.size(), s_.size() - std::min(pos_, s_.size()));
+  s_.replace(pos_, overlap, s.substr(0, overlap));
+  s_.append(s.substr(overlap));
+  pos_ += s.size();
   return *this;
 }
 
-Line& Line::blanks(int n) {
-  s_.append(static_cast<std::size_t>(std::max(n, 0)), ' ');
-  return *this;
-}
+Line& Line::blanks(int n) { return text(std::string(static_cast<std::size_t>(std::max(n, 0)), ' ')); }
 
 std::string normalizeLine(std::string_view raw) {
   std::string out;

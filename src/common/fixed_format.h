@@ -28,8 +28,9 @@ std::string formatE(double value, int width, int decimals);
 // A line built left to right with column positioning (columns from 1).
 class Line {
  public:
-  // Pads with blanks up to column `col` (the next character goes there);
-  // a line already past it is cut back, as a Tn edit does.
+  // The next character goes to column `col`, as a Tn edit places it:
+  // moving right pads the line with blanks up to there; moving left keeps
+  // the text already written, which the next text then overwrites.
   Line& at(int col);
   Line& text(std::string_view s);
   Line& blanks(int n);
@@ -41,6 +42,7 @@ class Line {
 
  private:
   std::string s_;
+  std::size_t pos_ = 0;  // where the next character goes (0-based)
 };
 
 // ---- Reading --------------------------------------------------------

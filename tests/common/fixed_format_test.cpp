@@ -80,7 +80,13 @@ TEST(FixedFormat, NonFiniteValuesStayInTheirField) {
 TEST(FixedFormat, LinePositionsColumnsFromOne) {
   Line line;
   line.at(30).text("    NS").at(2).text("Total");
-  EXPECT_EQ(line.str(), " Total");  // moving left cuts back, as a T edit does
+  EXPECT_EQ(line.str(), " Total                           NS");  // moving left overwrites, as a T edit does
+  Line over;
+  over.text("abcdef").at(3).text("XY");
+  EXPECT_EQ(over.str(), "abXYef");
+  over.at(5).text("1234");
+  EXPECT_EQ(over.str(), "abXY1234");
+  EXPECT_EQ(Line().text("ab").at(6).str(), "ab   ");  // moving right pads
   Line heading;
   heading.at(2).text("Total series read in:").at(30).i(34, 6).i(626, 6).f(1.5, 7, 3);
   EXPECT_EQ(heading.str(), " Total series read in:           34   626  1.500");
