@@ -75,7 +75,6 @@ class SmoothingSpline {
   SplineStatus smoothWithParameters(std::span<const float> y, std::span<float> ys,
                                     std::span<const double> rowParameters);
 
-  int maxPoints() const { return maxPoints_; }
 
  private:
   enum class Caller { kSpline, kSpline1, kSpline2 };

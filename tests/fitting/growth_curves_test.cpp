@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <string>
@@ -14,6 +13,7 @@
 #include "fitting/curve_option.h"
 #include "fitting/smoothing_spline.h"
 #include "fitting/super_smoother.h"
+#include "support/tucson_file.h"
 
 namespace tolv {
 namespace {
@@ -350,21 +350,13 @@ TEST(TrendAndMean, MeanOfNothingStopsAfterMessageAndPause) {
 
 // Series of a Tucson ring-width file: 8-character identifier, decade year in
 // columns 9-12, values in 6-column fields; 999 or -9999 ends a series.
+// The series of a Tucson file keyed by identifier, as the file holds
+// them (whole hundredths of a millimetre).
 std::map<std::string, std::vector<float>> readTucsonSeries(const std::string& path) {
   std::map<std::string, std::vector<float>> series;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() < 18) continue;
-    const std::string id = line.substr(0, 8);
-    for (std::size_t col = 12; col + 6 <= line.size() + 5 && col < line.size(); col += 6) {
-      const std::string field = line.substr(col, 6);
-      if (field.find_first_not_of(' ') == std::string::npos) break;
-      const int value = std::stoi(field);
-      if (value == 999 || value == -9999) break;
-      series[id].push_back(static_cast<float>(value));
-    }
+  for (const auto& s : testing::readTucsonFile(path)) {
+    auto& raw = series[s.id];
+    for (float mm : s.values) raw.push_back(std::round(mm * 100.0f));
   }
   return series;
 }

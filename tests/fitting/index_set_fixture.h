@@ -13,9 +13,8 @@
 #include "common/build_limits.h"
 #include "common/console.h"
 #include "common/series_set.h"
-#include "common/text_file.h"
 #include "common/year_matrix.h"
-#include "series/tucson.h"
+#include "support/tucson_file.h"
 
 namespace tolv::testing {
 
@@ -100,20 +99,11 @@ inline std::vector<SeriesSpec> commonSignalSeries(int count, int first, int leng
   return out;
 }
 
-// The ring widths (mm) of a Tucson decadal file, read as the loading
-// loop does, one series per identifier in file order.
+// The ring widths (mm) of a Tucson decadal file, one series per
+// identifier in file order.
 inline std::vector<SeriesSpec> readTucsonWidths(const std::string& path) {
-  TucsonReader reader(BuildLimits{});
-  TextInput in;
   std::vector<SeriesSpec> out;
-  if (!in.open(path)) return out;
-  ScriptedConsole console;
-  TucsonReadState state;
-  for (;;) {
-    const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
-    if (state.seriesNumber == kEndOfData) break;
-    out.push_back({s.firstYear, {s.values.begin(), s.values.end()}});
-  }
+  for (auto& s : readTucsonFile(path)) out.push_back({s.firstYear, std::move(s.values)});
   return out;
 }
 

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 
-#include "common/console.h"
 #include "common/series_set.h"
-#include "common/text_file.h"
-#include "series/tucson.h"
 #include "support/scratch_dir.h"
+#include "support/tucson_file.h"
 
 namespace tolv::testing {
 
@@ -24,25 +22,20 @@ struct Nm046 {
   int count = 0;
 
   Nm046() {
-    TextInput in;
-    if (!in.open(testing::sharedDataFile("nm046.rwl"))) return;
-    TucsonReader reader(BuildLimits{});
-    TucsonReadState state;
-    ScriptedConsole console;
     int first = 100000, last = -100000;
-    for (;;) {
-      const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
-      if (s.count == kEndOfData || count == kCols) break;
+    for (const TucsonFileSeries& s : readTucsonFile(sharedDataFile("nm046.rwl"))) {
+      if (count == kCols) break;
+      const int n = static_cast<int>(s.values.size());
       float sum = 0.0f;
-      for (int k = 0; k < s.count; ++k) sum += s.values[static_cast<std::size_t>(k)];
-      const float mean = sum / static_cast<float>(s.count);
-      for (int k = 0; k < s.count; ++k) {
+      for (int k = 0; k < n; ++k) sum += s.values[static_cast<std::size_t>(k)];
+      const float mean = sum / static_cast<float>(n);
+      for (int k = 0; k < n; ++k) {
         widths(k, count) = s.values[static_cast<std::size_t>(k)];
         indices(k, count) = s.values[static_cast<std::size_t>(k)] / mean;
       }
-      years[count] = {s.firstYear, s.firstYear + s.count - 1, s.count};
+      years[count] = {s.firstYear, s.firstYear + n - 1, n};
       first = std::min(first, s.firstYear);
-      last = std::max(last, s.firstYear + s.count - 1);
+      last = std::max(last, s.firstYear + n - 1);
       ++count;
     }
     years[count] = {first, last, last - first + 1};

@@ -1,0 +1,40 @@
+#pragma once
+
+// Real Tucson files for tests that need data sets, read with the system's
+// own reader. Header only: the test programs that include it link the
+// series library.
+
+#include <string>
+#include <vector>
+
+#include "common/build_limits.h"
+#include "common/console.h"
+#include "common/text_file.h"
+#include "series/tucson.h"
+
+namespace tolv::testing {
+
+struct TucsonFileSeries {
+  std::string id;             // 8 characters, blank padded
+  int firstYear = 0;
+  std::vector<float> values;  // as read: ring widths in mm
+};
+
+// Every series of a Tucson decadal file, in file order; empty when the
+// file cannot be opened.
+inline std::vector<TucsonFileSeries> readTucsonFile(const std::string& path) {
+  std::vector<TucsonFileSeries> out;
+  TextInput in;
+  if (!in.open(path)) return out;
+  TucsonReader reader(BuildLimits{});
+  TucsonReadState state;
+  ScriptedConsole console;
+  for (;;) {
+    const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
+    if (s.count == kEndOfData) break;
+    out.push_back({s.id, s.firstYear, {s.values.begin(), s.values.end()}});
+  }
+  return out;
+}
+
+}  // namespace tolv::testing
