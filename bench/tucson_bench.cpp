@@ -1,4 +1,4 @@
-// Loading the largest Tucson file of the shared data (ca533.rwl, 34 series,
+// Loading the largest Tucson file of the test data (ca533.rwl, 34 series,
 // 1358 years): the load should cost little more than reading its lines.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kFile = std::string(TOLV_SHARED_DATA_DIR) + "/ca533.rwl";
+const std::string kFile = std::string(TOLV_TEST_DATA_DIR) + "/ca533.rwl";
 
 void setBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

@@ -29,12 +29,10 @@ function(tolv_add_test_dir sub)
   target_include_directories(${sub}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${sub}_tests PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${sub}_tests PRIVATE
-    TOLV_SHARED_DATA_DIR="${TOLV_SHARED_DATA_DIR}"
     TOLV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     TOLV_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
     TOLV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${sub}_tests
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TOLV_SHARED_DATA_DIR=${TOLV_SHARED_DATA_DIR}")
+    DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -3,8 +3,8 @@
 #include <array>
 #include <memory>
 
-#include "batch/batch_run_state.h"
-#include "batch/startup.h"
+#include "run/batch_run_state.h"
+#include "run/startup.h"
 #include "common/fixed_format.h"
 #include "common/text_file.h"
 #include "common/text_helpers.h"

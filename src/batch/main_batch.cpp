@@ -1,4 +1,4 @@
 #include "batch/batch_program.h"
-#include "batch/program_main.h"
+#include "run/program_main.h"
 
 int main() { return tolv::programMain(tolv::batchProfile(), &tolv::runBatchProgram); }

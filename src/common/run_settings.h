@@ -2,29 +2,45 @@
 
 namespace tolv {
 
-// How indices are formed from measurements and their curves.
-enum class IndexMode { kRatios = 1, kResiduals = 2 };
+// How indices are formed from measurements and their curves: ratios
+// x / curve, or residuals x - curve rescaled to the ratios' mean and spread.
+enum class IndexMode { kRatios = 0, kResiduals = 1 };
 
 // Per-year mean of the indices.
 enum class MeanChoice { kArithmetic = 1, kBiweight = 2 };
 
-// The dialogue's answers that the engine needs. Fields are added as the
-// dialogue and the engine grow.
+// The dialogue's answers that the engine needs: one data set's run is
+// fully described by these plus the loaded series and the pith offsets.
+// Defaults are the dialogue's defaults (an empty answer at every question).
+// The per-series curve and the regional-curve fit are separate fields;
+// `rcsMode` says which one the engine uses.
 struct RunSettings {
-  IndexMode indexMode = IndexMode::kRatios;
-  bool powerTransform = false;        // spread-level power transformation
+  // ---- Indices and chronology ----
+  IndexMode indexMode = IndexMode::kResiduals;
+  bool powered = false;                 // series power-transformed ("PTR" in file names)
   MeanChoice meanChoice = MeanChoice::kBiweight;
-  int rbarWindow = 0;                 // running-RBAR window in years; 0: none
-  int extraSpline = 1;                // additional stabilization spline code
-  float tolerance = 0.0001f;          // convergence threshold
-  int curveOption = 0;                // CurveOption (or RegionalCurveOption in RCS mode)
-  float alpha = 0.0f;                 // super smoother bass control
-  float constant = 0.0f;              // re-run constant added to every value
-  char keepCode = 'y';                // one-character engine switches, compared
-  char rescale = 'n';                 // with lower-case 'y' and 'n' only
-  char highPass = 'y';
-  char recentre = 'y';
-  char medTest = 'y';
+  int rbarWindow = 51;                  // running-RBAR window in years; 0: no RBAR stage
+  int extraSpline = 1;                  // 0 none, 1 age-dependent, <= -10 percent, >= 10 years
+  float tolerance = 0.0001f;            // convergence threshold of the criterion
+
+  // ---- Curves ----
+  int curveOption = 8;                  // CurveOption of the per-series curves
+  bool rcsMode = false;                 // regional-curve mode: one curve by biological age
+  int regionalCurveOption = -2;         // RegionalCurveOption, read only in regional-curve mode
+  float alpha = 7.0f;                   // super smoother bass control, 0 to 9
+  int stiffness = 50;                   // start wavelength of the age-dependent spline, years
+  bool noEndRise = false;               // the age-dependent spline's end may not rise
+  int smoothWindow = 0;                 // window of the regional-curve smoothers
+  bool pithFlag = false;                // pith offsets in use (shift the biological age)
+  float curveFloor = 0.02f;             // lowest value of a per-series curve
+
+  // ---- Engine switches (fixed by the batch dialogue) ----
+  bool keepCode = false;                // false: oscillating curve codes fall back from iteration 5
+  bool rescale = true;                  // signal-free series brought back to their series' mean
+  bool highPass = true;                 // age-dependent spline removed from the chronology change
+  bool recentre = true;                 // chronologies re-centred to 1, low-depth lead frozen
+  bool medianTest = true;               // median (not mean) convergence statistics
+  bool tweaks = true;                   // statistics over the years after the low-depth lead
 };
 
 }  // namespace tolv

@@ -1,6 +1,6 @@
 #include "single/single_program.h"
 
-#include "batch/plplot_env.h"
+#include "run/plplot_env.h"
 
 namespace tolv {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_program.h"
-#include "batch/startup.h"
+#include "run/startup.h"
 #include "common/console.h"
 #include "common/program_profile.h"
 #include "common/series_set.h"

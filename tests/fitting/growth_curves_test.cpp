@@ -362,7 +362,7 @@ std::map<std::string, std::vector<float>> readTucsonSeries(const std::string& pa
 }
 
 TEST(GrowthCurvesOnRealData, EveryCurveOfEverySeriesOfNm046IsFinite) {
-  const auto series = readTucsonSeries(std::string(TOLV_SHARED_DATA_DIR) + "/nm046.rwl");
+  const auto series = readTucsonSeries(std::string(TOLV_TEST_DATA_DIR) + "/nm046.rwl");
   ASSERT_EQ(series.size(), 8u);
   ASSERT_TRUE(series.count("644081  "));
   EXPECT_EQ(series.at("644081  ").size(), 84u);

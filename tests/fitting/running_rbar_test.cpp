@@ -435,7 +435,7 @@ struct RealCase {
 
 TEST(RunbarSliding, AgreesWithTheLiteralComputationOnRealData) {
   for (const RealCase& c : kRealCases) {
-    const auto widths = testing::readTucsonWidths(std::string(TOLV_SHARED_DATA_DIR) + "/" + c.file);
+    const auto widths = testing::readTucsonWidths(std::string(TOLV_TEST_DATA_DIR) + "/" + c.file);
     ASSERT_FALSE(widths.empty()) << c.file;
     const IndexSet set(kLimits, testing::runningMeanRatios(widths, 15));
     expectSameRunbar(set, c.window, c.overlap, std::string(c.file) + "_" + std::to_string(c.window));

@@ -1,6 +1,6 @@
 #pragma once
 
-// A real data set for the screens' tests, read with the shared Tucson reader.
+// A real data set for the screens' tests, read with the system's own Tucson reader.
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ struct Nm046 {
 
   Nm046() {
     int first = 100000, last = -100000;
-    for (const TucsonFileSeries& s : readTucsonFile(sharedDataFile("nm046.rwl"))) {
+    for (const TucsonFileSeries& s : readTucsonFile(testDataFile("nm046.rwl"))) {
       if (count == kCols) break;
       const int n = static_cast<int>(s.values.size());
       float sum = 0.0f;

@@ -14,7 +14,7 @@
 namespace tolv {
 namespace {
 
-using testing_files::sharedData;
+using testing_files::testData;
 using testing_files::writeTempFile;
 
 // Small storage keeps the tests light; the real files fit it.
@@ -81,7 +81,7 @@ struct RealFile {
   } checks[3];
 };
 
-// Every ring-width file of the shared data set loads without loss: each
+// Every ring-width file of the test data loads without loss: each
 // value sits in the year the file gives it, and the values checked by hand
 // match.
 TEST(LoaddatRealFiles, RingWidthFilesLoadEveryValueInItsYear) {
@@ -92,7 +92,7 @@ TEST(LoaddatRealFiles, RingWidthFilesLoadEveryValueInItsYear) {
       {"nm046.rwl", 8, 1681, 1969, {{"644011", 1681, 0.91f}, {"644011", 1685, 0.09f}, {"644011", 1969, 1.05f}}},
   };
   for (const RealFile& f : files) {
-    const std::string path = sharedData(f.name);
+    const std::string path = testData(f.name);
     const LoadRun run = load(path, {"1"});
     ASSERT_EQ(run.status, kLoadOk) << f.name;
     ASSERT_EQ(run.set.count, f.series) << f.name;
@@ -127,7 +127,7 @@ TEST(LoaddatRealFiles, RingWidthFilesLoadEveryValueInItsYear) {
 }
 
 TEST(LoaddatRealFiles, ChronologyFileLoadsIndicesWithItsYears) {
-  const LoadRun run = load(sharedData("cana157.crn"), {"2"});
+  const LoadRun run = load(testData("cana157.crn"), {"2"});
   ASSERT_EQ(run.status, kLoadOk);
   ASSERT_EQ(run.set.count, 1);
   EXPECT_EQ(run.set.ids[0], "TTRSTD  ");
@@ -164,7 +164,7 @@ TEST(LoaddatTucson, AChronologySeriesWithoutValuesGetsItsRow) {
 // Writing a loaded real file with the ring-width writer and loading it
 // again gives the same values (0.01 mm written as 0.001 mm).
 TEST(LoaddatRealFiles, RingWidthFileSurvivesWritingAndReadingBack) {
-  const LoadRun first = load(sharedData("co021.rwl"), {"1"});
+  const LoadRun first = load(testData("co021.rwl"), {"1"});
   const std::string copy = writeTempFile("co021_copy.rwl", "");
   {
     TextOutput out;
@@ -228,7 +228,7 @@ const std::string kHeaderQuestion =
     " enter a zer[0] for none                         ==> ";
 
 TEST(LoaddatBatchMenu, AnswersPickTheLayoutByTheirFirstCharacter) {
-  const std::string nm046 = sharedData("nm046.rwl");
+  const std::string nm046 = testData("nm046.rwl");
   for (const char* answer : {"", "1", "12", " 3", "1x"}) {
     const LoadRun run = load(nm046, {answer});
     EXPECT_EQ(run.status, kLoadOk) << "'" << answer << "'";
@@ -238,7 +238,7 @@ TEST(LoaddatBatchMenu, AnswersPickTheLayoutByTheirFirstCharacter) {
 }
 
 TEST(LoaddatBatchMenu, SevenDropsTheHeaderLinesWarnsAndAsksAgain) {
-  const LoadRun run = load(sharedData("nm046.rwl"), {"7", "2", "", "1"});
+  const LoadRun run = load(testData("nm046.rwl"), {"7", "2", "", "1"});
   EXPECT_EQ(run.status, kLoadOk);
   EXPECT_EQ(run.answersLeft, 0u);
   EXPECT_EQ(run.output.substr(0, kBatchMenu.size() + kHeaderQuestion.size()), kBatchMenu + kHeaderQuestion);
@@ -251,13 +251,13 @@ TEST(LoaddatBatchMenu, SevenDropsTheHeaderLinesWarnsAndAsksAgain) {
 
 TEST(LoaddatBatchMenu, ALetterEndsTheProgramAndTheEndOfInputStopsTheRun) {
   try {
-    load(sharedData("nm046.rwl"), {"Q"});
+    load(testData("nm046.rwl"), {"Q"});
     FAIL() << "Q must end the program";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.status(), kReadErrorStatus);
     EXPECT_TRUE(contains(stop.message(), "\"Q\"")) << stop.message();
   }
-  EXPECT_THROW(load(sharedData("nm046.rwl"), {}), InputEnded);
+  EXPECT_THROW(load(testData("nm046.rwl"), {}), InputEnded);
 }
 
 int helpCalls = 0;
@@ -269,14 +269,14 @@ void countingHelp(Console& console, TextInput& data) {
 
 TEST(LoaddatBatchMenu, ZeroOpensTheFormatHelpAndShowsTheMenuAgain) {
   helpCalls = 0;
-  const LoadRun run = load(sharedData("nm046.rwl"), {"0", "1"}, LoadMenu::kBatch, kTestLimits, countingHelp);
+  const LoadRun run = load(testData("nm046.rwl"), {"0", "1"}, LoadMenu::kBatch, kTestLimits, countingHelp);
   EXPECT_EQ(helpCalls, 1);
   EXPECT_TRUE(contains(run.output, kBatchMenu + "HELP SHOWN\n" + kBatchMenu));
   EXPECT_EQ(run.set.count, 8);
 }
 
 TEST(LoaddatSingleMenu, EmptyLinesAreNoAnswerAndAWordReturnsWithNothingLoaded) {
-  const LoadRun run = load(sharedData("nm046.rwl"), {"", "  ", "1"}, LoadMenu::kSingle);
+  const LoadRun run = load(testData("nm046.rwl"), {"", "  ", "1"}, LoadMenu::kSingle);
   EXPECT_EQ(run.output.substr(0, kSingleMenu.size()), kSingleMenu);
   EXPECT_EQ(run.status, kLoadOk);
   EXPECT_EQ(run.set.count, 8);
@@ -284,7 +284,7 @@ TEST(LoaddatSingleMenu, EmptyLinesAreNoAnswerAndAWordReturnsWithNothingLoaded) {
   SeriesSet set(kTestLimits);
   set.count = 5;
   TextInput in;
-  ASSERT_TRUE(in.open(sharedData("nm046.rwl")));
+  ASSERT_TRUE(in.open(testData("nm046.rwl")));
   for (const char* answer : {"Q", ",", "/"}) {
     in.rewind();
     ScriptedConsole console({answer});

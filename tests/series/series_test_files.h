@@ -28,7 +28,7 @@ inline std::string readWholeFile(const std::string& path) {
   return s.str();
 }
 
-inline std::string sharedData(const std::string& name) { return std::string(TOLV_SHARED_DATA_DIR) + "/" + name; }
+inline std::string testData(const std::string& name) { return std::string(TOLV_TEST_DATA_DIR) + "/" + name; }
 
 // One reader over one file, called series by series as the loading loop does.
 struct TucsonCalls {

@@ -33,9 +33,9 @@ std::string ScratchDir::read(const std::string& name) const {
 
 bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
-std::string sharedDataFile(std::string_view name) {
-#ifdef TOLV_SHARED_DATA_DIR
-  return std::string(TOLV_SHARED_DATA_DIR) + "/" + std::string(name);
+std::string testDataFile(std::string_view name) {
+#ifdef TOLV_TEST_DATA_DIR
+  return std::string(TOLV_TEST_DATA_DIR) + "/" + std::string(name);
 #else
   return std::string(name);
 #endif

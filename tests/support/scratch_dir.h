@@ -25,7 +25,7 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-// Path of a file in the shared real-data folder.
-std::string sharedDataFile(std::string_view name);
+// Path of a file in the repository's real-data folder (tests/data).
+std::string testDataFile(std::string_view name);
 
 }  // namespace tolv::testing

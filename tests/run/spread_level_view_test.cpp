@@ -1,4 +1,4 @@
-#include "batch/spread_level_view.h"
+#include "run/spread_level_view.h"
 
 #include <cmath>
 #include <vector>

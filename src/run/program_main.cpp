@@ -1,4 +1,4 @@
-#include "batch/program_main.h"
+#include "run/program_main.h"
 
 #include <iostream>
 

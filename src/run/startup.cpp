@@ -1,9 +1,9 @@
-#include "batch/startup.h"
+#include "run/startup.h"
 
 #include <cmath>
 #include <vector>
 
-#include "batch/plplot_env.h"
+#include "run/plplot_env.h"
 #include "common/fixed_format.h"
 #include "common/text_helpers.h"
 

@@ -1,4 +1,4 @@
-#include "batch/plplot_env.h"
+#include "run/plplot_env.h"
 
 #include <cstdlib>
 #include <string>
