@@ -74,12 +74,6 @@ std::string reportFileName(std::string_view base, const ProgramProfile& profile)
   return std::string(trimRight(name));
 }
 
-int dataFileBaseLength(std::string_view dataFileName) {
-  const std::string_view trimmed = trimRight(dataFileName);
-  const auto dot = trimmed.find('.');
-  return static_cast<int>(dot == std::string_view::npos ? trimmed.size() : dot);
-}
-
 long long reportMissingValues(const SeriesSet& series, Console& console) {
   writeLine(console, "");
   writeLine(console, " Regardless of the warning, test for missing data flags:");

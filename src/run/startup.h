@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "common/output_names.h"
 #include "common/program_profile.h"
 #include "common/series_set.h"
 #include "common/text_file.h"
@@ -17,10 +18,6 @@ void startUp(const ProgramProfile& profile, Console& console);
 // The report-file name: the data-file base, "_out_v", the version tag and
 // ".txt", with every blank removed (80-character field).
 std::string reportFileName(std::string_view base, const ProgramProfile& profile);
-
-// Length of the base of a data-file name: the position before its first
-// ".", or its trimmed length when it has none.
-int dataFileBaseLength(std::string_view dataFileName);
 
 // The console test for gaps inside series: lists every series holding
 // values below 0 within its own span. Returns the total count.

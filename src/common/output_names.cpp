@@ -1,0 +1,17 @@
+#include "common/output_names.h"
+
+#include "common/text_helpers.h"
+
+namespace tolv {
+
+int dataFileBaseLength(std::string_view dataFileName) {
+  const std::string_view trimmed = trimRight(dataFileName);
+  const auto dot = trimmed.find('.');
+  return static_cast<int>(dot == std::string_view::npos ? trimmed.size() : dot);
+}
+
+std::string dataFileBase(std::string_view dataFileName) {
+  return std::string(dataFileName.substr(0, static_cast<std::size_t>(dataFileBaseLength(dataFileName))));
+}
+
+}  // namespace tolv
