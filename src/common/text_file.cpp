@@ -24,22 +24,25 @@ void TextInput::close() {
 }
 
 std::optional<std::string> TextInput::readLine() {
-  if (!in_.is_open()) return std::nullopt;
   std::string line;
-  if (!std::getline(in_, line)) {
-    if (line.empty()) return std::nullopt;
-  }
-  ++lineNumber_;
-  return normalizeLine(line);
+  if (!readLine(line)) return std::nullopt;
+  return line;
 }
 
 bool TextInput::readLine(std::string& line) {
-  if (!in_.is_open()) return false;
-  if (!std::getline(in_, line) && line.empty()) return false;
-  ++lineNumber_;
-  // In place for the common cases (LF or CRLF ends, no TABs).
-  line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+  if (!readRawLine(line)) return false;
+  // In place for the common case of a line without TABs.
   if (line.find('\t') != std::string::npos) line = normalizeLine(line);
+  return true;
+}
+
+bool TextInput::readRawLine(std::string& line) {
+  // Cleared first: at the end of the stream getline leaves the buffer as
+  // it was, which would hand back the line before once more.
+  line.clear();
+  if (!in_.is_open() || !std::getline(in_, line)) return false;
+  ++lineNumber_;
+  line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
   return true;
 }
 

@@ -20,6 +20,9 @@ class TextInput {
   // The same into a caller's buffer (reused, so bulk readers allocate
   // nothing per line); false at the end of the file.
   bool readLine(std::string& line);
+  // The next line with its line end taken off as readLine does, but with
+  // its other characters (TABs, control bytes) as the file holds them.
+  bool readRawLine(std::string& line);
   // Starts again from the first line.
   void rewind();
   const std::string& path() const { return path_; }

@@ -6,6 +6,7 @@
 #include "common/series_set.h"
 #include "common/text_file.h"
 #include "series/column_readers.h"
+#include "series/dathlp.h"
 #include "series/load_support.h"
 #include "series/tucson.h"
 
@@ -33,11 +34,11 @@ using FormatHelp = void (*)(Console& console, TextInput& data);
 struct LoadOptions {
   LoadMenu menu = LoadMenu::kBatch;
   BuildLimits limits;               // storage of the SeriesSet and the one-series buffer
-  FormatHelp formatHelp = nullptr;  // nullptr: choice 0 shows the menu again
+  FormatHelp formatHelp = dathlp;   // nullptr: choice 0 shows the menu again
 };
 
 // The menu variant and limits of a program.
-LoadOptions loadOptionsFor(const ProgramProfile& profile, FormatHelp formatHelp = nullptr);
+LoadOptions loadOptionsFor(const ProgramProfile& profile, FormatHelp formatHelp = dathlp);
 
 // Owns the readers' working storage (sized once from the limits), so that
 // loading one data set after another allocates nothing per data set.
