@@ -1,5 +1,7 @@
 #include "fitting/running_rbar.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,7 +54,10 @@ struct RunbarCase {
   RunningRbar stat;
 };
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + name; }
+std::string tempPath(const std::string& name) {
+  // Per process: ctest runs test processes side by side.
+  return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
+}
 
 std::vector<std::string> readLines(const std::string& path) {
   TextInput in;

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +17,25 @@
 namespace tolv::testing_files {
 
 // A fixture file written into the test's temporary directory.
+// Fixtures go to a folder of this test process's own: ctest runs test
+// processes side by side, and two tests may use the same fixture name.
+// The folder is removed when the process ends.
+inline const std::filesystem::path& tempFixtureDir() {
+  struct Dir {
+    std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
+                                 ("tolv-fixtures-" + std::to_string(::getpid()));
+    Dir() { std::filesystem::create_directories(path); }
+    ~Dir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Dir dir;
+  return dir.path;
+}
+
 inline std::string writeTempFile(const std::string& name, const std::string& content) {
-  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
+  const std::filesystem::path path = tempFixtureDir() / name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
   return path.string();
