@@ -17,6 +17,7 @@
 #include "plots/curve_screens.h"
 #include "plots/matrix_screens.h"
 #include "plots/scatter_screen.h"
+#include "plots/spectra_screen.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -89,6 +90,14 @@ TEST(ScreenAllocation, NoScreenAllocatesWhileItDraws) {
   SpaghettiScreen spaghetti(limits);
   Linguine2Screen linguine2(limits);
   ScatterScreen scatplt(limits);
+  SpectraScreen plt6(limits);
+  SpectrumTable spectra(2001);
+  spectra.setRows(30);
+  for (std::size_t k = 0; k < 30; ++k) {
+    spectra.frequency()[k] = static_cast<float>(k) / 58.0f;
+    spectra.power(0)[k] = k == 7 ? 0.0f : y[k];  // a break in the line too
+    spectra.power(1)[k] = 2.0f * y[k];
+  }
   const struct {
     const char* name;
     std::function<void(PlotSession&)> show;
@@ -101,6 +110,7 @@ TEST(ScreenAllocation, NoScreenAllocatesWhileItDraws) {
        [&](PlotSession& s) { linguine2.linguine2({&m, &m, ones, 3, &years, "Years", "Measurements", "T", "a", "b"}, s); }},
       {"scatplt",
        [&](PlotSession& s) { scatplt.scatplt({&m, &m, slope, icpt, npts, 3, -0.123456f, 1.5e-7f, 0.98765f}, s); }},
+      {"plt6", [&](PlotSession& s) { plt6.plt6({&spectra, 30, "STD Power Spectrum", "SSF Power Spectrum"}, s); }},
   };
   for (const auto& screen : screens) {
     AllocationWatch watch;

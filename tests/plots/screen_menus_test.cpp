@@ -10,6 +10,7 @@
 #include "plots/drawn_items.h"
 #include "plots/matrix_screens.h"
 #include "plots/scatter_screen.h"
+#include "plots/spectra_screen.h"
 
 namespace tolv {
 namespace {
@@ -35,6 +36,13 @@ TEST(ScreenMenus, EachScreenShowsItsOwnLinesSixToNineFromColumn16) {
   SpaghettiScreen spaghetti(limits);
   Linguine2Screen linguine2(limits);
   ScatterScreen scatplt(limits);
+  SpectraScreen plt6(limits);
+  SpectrumTable spectra(5);
+  spectra.setRows(5);
+  for (std::size_t k = 0; k < 5; ++k) {
+    spectra.frequency()[k] = 0.1f * static_cast<float>(k);
+    spectra.power(0)[k] = spectra.power(1)[k] = 1.0f;
+  }
   const std::vector<std::string> colourLines = {
       "| line color         [4]  min. x          [15] |", "| curve color        [5]  max. y          [16] |",
       "| line style         [-]  min. y          [17] |", "| curve width        [-]  max. z           [-] |"};
@@ -53,6 +61,7 @@ TEST(ScreenMenus, EachScreenShowsItsOwnLinesSixToNineFromColumn16) {
        colourLines},
       {"scatplt", [&](PlotSession& s) { scatplt.scatplt({&m, &m, coef, coef, npts, 2, 0.5f, 0.1f, 0.9f}, s); },
        colourLines},
+      {"plt6", [&](PlotSession& s) { plt6.plt6({&spectra, 5, "a", "b"}, s); }, colourLines},
   };
   const std::string col16(15, ' ');
   for (const MenuCase& c : cases) {

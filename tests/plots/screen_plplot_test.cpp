@@ -17,6 +17,7 @@
 #include "plots/nm046_fixture.h"
 #include "plots/plplot_plotter.h"
 #include "plots/scatter_screen.h"
+#include "plots/spectra_screen.h"
 #include "plots/window_test_plotter.h"
 #include "support/scratch_dir.h"
 #include "support/x_display_session.h"
@@ -79,6 +80,16 @@ TEST(ScreenPostScript, EachScreenSavesAnEpsOfTheProgramsGeometryThatGhostscriptR
   SpaghettiScreen spaghetti(batch);
   Linguine2Screen linguine2(batch);
   ScatterScreen scatplt(single);
+  SpectraScreen plt6(single);
+  // Spectra of a red-noise-like series: power falling with frequency.
+  SpectrumTable spectra(3001);
+  spectra.setRows(201);
+  for (std::size_t k = 0; k < 201; ++k) {
+    const float f = static_cast<float>(k) / 400.0f;
+    spectra.frequency()[k] = f;
+    spectra.power(0)[k] = 1.0f / (0.01f + f);
+    spectra.power(1)[k] = 0.5f / (0.02f + f) * (1.0f + 0.2f * std::sin(40.0f * f));
+  }
   const SavedScreen screens[] = {
       {"plot1", batchProfile(), 600, 800, true,
        [&](PlotSession& s) {
@@ -106,6 +117,8 @@ TEST(ScreenPostScript, EachScreenSavesAnEpsOfTheProgramsGeometryThatGhostscriptR
        [&](PlotSession& s) {
          scatplt.scatplt({&pg.x, &pg.y, pg.slope, pg.icpt, pg.npts, 3, 0.93f, -1.02f, 0.87f}, s);
        }},
+      {"plt6", singleProfile(), 600, 1000, true,
+       [&](PlotSession& s) { plt6.plt6({&spectra, 201, "STD Power Spectrum", "SSF Power Spectrum"}, s); }},
   };
 
   testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
