@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "run/batch_run_state.h"
+#include "run/chronology_files.h"
 #include "run/startup.h"
 #include "common/fixed_format.h"
 #include "common/text_file.h"
@@ -13,16 +14,13 @@
 namespace tolv {
 namespace {
 
-constexpr std::array<const char*, 4> kCollectionFileNames = {"STD_Crns.txt", "SSF_Crns.txt",
-                                                             "STDSTB_Crns.txt", "SSFSTB_Crns.txt"};
-
 // Files of the whole batch run. They close when this goes out of scope,
 // which a stop reaches too, so nothing written is lost.
 struct BatchFiles {
   TextInput list;                          // the list file
   TextOutput report;                       // the current data set's report
   TextInput data;                          // the current data file
-  std::array<TextOutput, 4> collections;   // the chronologies of every data set
+  std::array<TextOutput, kBatchChronologyFileNames.size()> collections;  // the chronologies of every data set
 
   void closeCollections() {
     for (auto& f : collections) f.close();
@@ -129,9 +127,10 @@ int runBatchProgram(const ProgramProfile& profile, Console& console) {
   DataSetLoader loader(loadOptionsFor(profile));
   BatchFiles files;
 
-  for (std::size_t k = 0; k < kCollectionFileNames.size(); ++k) {
-    if (!files.collections[k].open(kCollectionFileNames[k])) {
-      endRunWith(files, console, std::string(" Cannot create the collection file: ") + kCollectionFileNames[k]);
+  for (std::size_t k = 0; k < kBatchChronologyFileNames.size(); ++k) {
+    const std::string name(kBatchChronologyFileNames[k]);
+    if (!files.collections[k].open(name)) {
+      endRunWith(files, console, " Cannot create the collection file: " + name);
     }
   }
 

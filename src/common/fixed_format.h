@@ -25,6 +25,10 @@ std::string formatF(double value, int width, int decimals);
 // "E" ("0.dddd+100"); asterisks when it does not fit.
 std::string formatE(double value, int width, int decimals);
 
+// Whether a field written by formatI, formatF or formatE holds asterisks
+// because its value did not fit.
+inline bool overflowed(std::string_view field) { return !field.empty() && field.front() == '*'; }
+
 // A line built left to right with column positioning (columns from 1).
 class Line {
  public:

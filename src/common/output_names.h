@@ -16,4 +16,17 @@ int dataFileBaseLength(std::string_view dataFileName);
 // The base itself (the first dataFileBaseLength characters).
 std::string dataFileBase(std::string_view dataFileName);
 
+// The chronology files: the base followed by "_crns_col.txt" (the column
+// table) or "_crns_tuc.txt" (the Tucson chronologies); blanks inside the
+// base stay.
+std::string chronologyColumnFileName(std::string_view dataFileName);
+std::string chronologyTucsonFileName(std::string_view dataFileName);
+
+// The spectra file has a shorter base of its own: the data-file name up
+// to its first blank or "." among the first 40 characters (the first 40
+// characters when neither occurs there), followed by "_spectra.txt".
+inline constexpr std::size_t kSpectraBaseLimit = 40;
+std::string spectraFileBase(std::string_view dataFileName);
+std::string spectraFileName(std::string_view dataFileName);
+
 }  // namespace tolv

@@ -167,8 +167,16 @@ bool decodeLine(TucsonLayout layout, std::string_view line, DecodedLine& d,
   return true;
 }
 
-void writeRingWidths(TextOutput& out, const TucsonSeriesOut& s) {
+// Appends formatI(value, width) to the line; counts it when it overflowed.
+void putField(Line& line, long long value, int width, int& overflows) {
+  const std::string field = formatI(value, width);
+  if (overflowed(field)) ++overflows;
+  line.text(field);
+}
+
+int writeRingWidths(TextOutput& out, const TucsonSeriesOut& s) {
   const std::size_t count = s.values.size();
+  int overflows = 0;
   std::size_t next = 0;
   int lineYear = s.firstYear;
   int slots = kValuesPerLine - decadeSlot(s.firstYear);
@@ -187,18 +195,19 @@ void writeRingWidths(TextOutput& out, const TucsonSeriesOut& s) {
       long long v = nearestInt(s.values[next++] * kScaleOut);
       // 999 would read back as the end marker of a series in 0.01 mm.
       if (v == kHundredthsMarker) v = kHundredthsMarker + 1;
-      line.i(v, kRingWidthValueWidth);
+      putField(line, v, kRingWidthValueWidth, overflows);
     }
     if (entries == kValuesPerLine) line.at(kRingWidthTagColumn).text(fixedField(s.tag, kTagLength));
     out.writeLine(line.str());
-    if (ended) return;
+    if (ended) return overflows;
     lineYear += slots;
     slots = kValuesPerLine;
   }
 }
 
-void writeChronology(TextOutput& out, const TucsonSeriesOut& s) {
+int writeChronology(TextOutput& out, const TucsonSeriesOut& s) {
   const std::size_t count = s.values.size();
+  int overflows = 0;
   const bool ownDepths = !s.depths.empty() && s.depths[0] > 0;
   std::size_t next = 0;
   int lineYear = s.firstYear;
@@ -215,14 +224,14 @@ void writeChronology(TextOutput& out, const TucsonSeriesOut& s) {
     Line line;
     writeLineStart(line, TucsonLayout::kChronology, s.id, lineYear);
     for (int k = 0; k < kValuesPerLine; ++k) {
-      line.i(index[static_cast<std::size_t>(k)], kChronologyIndexWidth)
-          .i(depth[static_cast<std::size_t>(k)], kChronologyDepthWidth);
+      putField(line, index[static_cast<std::size_t>(k)], kChronologyIndexWidth, overflows);
+      putField(line, depth[static_cast<std::size_t>(k)], kChronologyDepthWidth, overflows);
     }
     line.at(kChronologyTagColumn).text(fixedField(s.tag, kTagLength));
     out.writeLine(line.str());
     // A series ending in slot 10 leaves no filler on its last line: the
     // next pass writes one more line, of fillers only, to mark its end.
-    if (next == count && slot < kValuesPerLine) return;
+    if (next == count && slot < kValuesPerLine) return overflows;
     lineYear = lineYear - decadeSlot(lineYear) + kValuesPerLine;
     slot = 0;
   }
@@ -237,13 +246,9 @@ LineYearColumns lineYearColumns(TucsonLayout layout, int lineYear) {
   return {plain, 4};
 }
 
-void trrw(TextOutput& out, TucsonLayout layout, const TucsonSeriesOut& series) {
-  if (series.values.empty()) return;
-  if (layout == TucsonLayout::kRingWidths) {
-    writeRingWidths(out, series);
-  } else {
-    writeChronology(out, series);
-  }
+int trrw(TextOutput& out, TucsonLayout layout, const TucsonSeriesOut& series) {
+  if (series.values.empty()) return 0;
+  return layout == TucsonLayout::kRingWidths ? writeRingWidths(out, series) : writeChronology(out, series);
 }
 
 TucsonReader::TucsonReader(const BuildLimits& limits)

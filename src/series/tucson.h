@@ -64,8 +64,10 @@ struct TucsonSeriesOut {
 // first). Ring widths go out in 0.001 mm with the -9999 marker, a value
 // rounding to 999 as 1000 so that it cannot end the series; a chronology
 // ends with filler slots, with a line of fillers only when its last value
-// fills slot 10. An empty series writes nothing.
-void trrw(TextOutput& out, TucsonLayout layout, const TucsonSeriesOut& series);
+// fills slot 10. An empty series writes nothing. A value or depth too
+// wide for its field is written as asterisks (such a line reads back as a
+// title line); returns how many fields were, so the caller can say so.
+int trrw(TextOutput& out, TucsonLayout layout, const TucsonSeriesOut& series);
 
 // ---- Reading ("mr", "ir") ---------------------------------------------
 

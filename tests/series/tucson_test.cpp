@@ -119,6 +119,36 @@ TEST(TucsonWriter, ChronologyFillsEmptySlotsAndEndsWithAFillerLineAfterSlotTen) 
                                        "CRN   1970" + fillers + "  raw   \n");
 }
 
+// A field too wide for its columns is written as asterisks, keeping the
+// columns of the line, and counted so the caller can say so.
+TEST(TucsonWriter, FieldsTooWideAreAsterisksAndCounted) {
+  struct Case {
+    TucsonLayout layout;
+    std::vector<float> values;
+    std::vector<int> depths;
+    int overflows;
+    std::string line;
+  } cases[] = {
+      // Chronology: indices -999..9999 after x1000 and depths up to 999 fit.
+      {TucsonLayout::kChronology, {9.999f, -0.999f, 10.5f, -1.0f}, {999, 1000, 5, 3000}, 4,
+       "CRN   19509999999-999*******  5*******9990  0"},
+      // Ring widths: six columns hold -99999..999999 thousandths.
+      {TucsonLayout::kRingWidths, {999.999f, 1000.0f, -100.0f}, {}, 2, "RW      1950999999************ -9999"},
+  };
+  for (const Case& c : cases) {
+    TextOutput out;
+    const std::string path = writeTempFile("wide.txt", "");
+    ASSERT_TRUE(out.open(path));
+    const int overflows =
+        trrw(out, c.layout, {.id = c.layout == TucsonLayout::kChronology ? "CRN" : "RW", .firstYear = 1950,
+                             .values = c.values, .tag = "T", .depths = c.depths});
+    out.close();
+    EXPECT_EQ(overflows, c.overflows) << c.line;
+    const std::string text = readWholeFile(path);
+    EXPECT_EQ(text.substr(0, c.line.size()), c.line);
+  }
+}
+
 TEST(TucsonWriter, NegativeYearsWidenTheYearFieldIntoTheIdentifier) {
   struct Case {
     int firstYear;
