@@ -1,6 +1,7 @@
 #include "run/chronology_spectra.h"
 
 #include <cmath>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -37,7 +38,9 @@ ChronologyFixture cycles(int span, int depth = 12, BuildLimits limits = {.maxYea
 struct ViewCall {
   int rows;
   std::string leg1, leg2;
+  bool operator==(const ViewCall&) const = default;
 };
+void PrintTo(const ViewCall& c, std::ostream* os) { *os << c.rows << " rows, " << c.leg1 << " / " << c.leg2; }
 
 struct RecordedViews {
   std::vector<ViewCall> calls;
@@ -100,13 +103,8 @@ TEST(ChronologySpectra, SixHundredYearsGiveTwoHundredAndOneRowsShownTwiceAndWrit
   EXPECT_EQ(outcome.lags, 200);
   EXPECT_EQ(outcome.lowFrequencyRows, 41);
 
-  ASSERT_EQ(views.calls.size(), 2u);
-  EXPECT_EQ(views.calls[0].rows, 201);
-  EXPECT_EQ(views.calls[0].leg1, "STD Power Spectrum");
-  EXPECT_EQ(views.calls[0].leg2, "SSF Power Spectrum");
-  EXPECT_EQ(views.calls[1].rows, 41);
-  EXPECT_EQ(views.calls[1].leg1, "RAW >10Yr Spectrum");
-  EXPECT_EQ(views.calls[1].leg2, "SSF >10Yr Spectrum");
+  EXPECT_EQ(views.calls, (std::vector<ViewCall>{{201, "STD Power Spectrum", "SSF Power Spectrum"},
+                                                {41, "RAW >10Yr Spectrum", "SSF >10Yr Spectrum"}}));
 
   const SpectrumTable& table = spectra.table();
   ASSERT_EQ(table.rows(), 201);
@@ -145,11 +143,9 @@ TEST(ChronologySpectra, RawDataAverageNamesRawAndAdjustedSpectra) {
   ChronologySpectra spectra(batchProfile(), views.view());
   ScriptedConsole console;
   spectra.run(f.results(0, 0), console);
-  ASSERT_EQ(views.calls.size(), 2u);
-  EXPECT_EQ(views.calls[0].leg1, "RAW Power Spectrum");
-  EXPECT_EQ(views.calls[0].leg2, "ADJ Power Spectrum");
-  EXPECT_EQ(views.calls[1].leg1, "RAW >10Yr Spectrum");
-  EXPECT_EQ(views.calls[1].leg2, "ADJ >10Yr Spectrum");
+  // 60 years: 20 lags, frequencies k / 40, five of them up to 0.1.
+  EXPECT_EQ(views.calls, (std::vector<ViewCall>{{21, "RAW Power Spectrum", "ADJ Power Spectrum"},
+                                                {5, "RAW >10Yr Spectrum", "ADJ >10Yr Spectrum"}}));
   EXPECT_EQ(linesOf(dir.read("my_spectra.txt"))[0], " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN");
 }
 
