@@ -141,6 +141,8 @@ bool openOutput(TextOutput& file, const std::string& name, Console& console) {
   return false;
 }
 
+// Mended: fields filled with asterisks went unremarked; a reader of the
+// console now learns how many there are and in which file.
 void noteOverflows(int overflows, const std::string& name, Console& console) {
   if (overflows == 0) return;
   writeLine(console, "");
