@@ -1,24 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/console.h"
 
 namespace tolv {
 
-// A text file read line by line; lines come normalized (CR dropped, TABs
-// expanded). Closed when it goes out of scope.
+// A text file read line by line. A line ends at LF, CRLF or a lone CR
+// (files saved on Windows and on old Macs read alike); the last line needs
+// no line end; a DOS end-of-file byte (Ctrl-Z) with nothing but line ends,
+// blanks or more Ctrl-Z after it ends the file; a UTF-8 byte-order mark
+// before the first line is passed over. Lines come with each TAB expanded
+// to blanks up to the next multiple of 8 columns. Closed when it goes out
+// of scope.
 class TextInput {
  public:
-  // Opens an existing file; false when it cannot be opened.
+  // Opens an existing file; false when it cannot be opened (a directory,
+  // or a name holding a NUL byte, which no file can have).
   bool open(const std::string& path);
   void close();
-  bool isOpen() const { return in_.is_open(); }
+  bool isOpen() const { return file_.is_open(); }
   // The next line, or nullopt at the end of the file.
   std::optional<std::string> readLine();
   // The same into a caller's buffer (reused, so bulk readers allocate
-  // nothing per line); false at the end of the file.
+  // nothing per line); false at the end of the file, and on every call
+  // after it, with `line` left empty.
   bool readLine(std::string& line);
   // The next line with its line end taken off as readLine does, but with
   // its other characters (TABs, control bytes) as the file holds them.
@@ -29,25 +40,57 @@ class TextInput {
   int lineNumber() const { return lineNumber_; }  // of the line last read
 
  private:
-  std::ifstream in_;
+  // The byte `ahead` places past the read position, reading more of the
+  // file as needed; -1 past the end of the file.
+  int peek(std::size_t ahead);
+  // Whether only line ends, blanks and Ctrl-Z follow the read position.
+  bool onlyEndPaddingFollows();
+  void restart();
+  bool nextLine(std::string& line, bool expandTabs);
+
+  std::filebuf file_;
+  std::vector<char> buffer_;
+  std::size_t next_ = 0;  // read position in buffer_
+  std::size_t end_ = 0;   // end of the bytes read into buffer_
+  bool ended_ = false;    // the end of the file was reached by readLine
+  bool atStart_ = true;   // nothing read yet: a byte-order mark may come
   std::string path_;
   int lineNumber_ = 0;
 };
 
+// Exit status of a run stopped because an output file could not be written.
+inline constexpr int kFileWriteErrorStatus = 3;
+
+// Writing or closing an output file failed (a full disk, a lost device):
+// the run stops with a message naming the file, since every result
+// written after it would be lost without a word.
+class FileWriteError : public ProgramStop {
+ public:
+  FileWriteError(const std::string& path, int error);
+};
+
 // A text file written line by line with LF line ends; created, or
-// replaced when it exists. Closed (and so flushed) when it goes out of
-// scope, also when a stop unwinds the program.
+// replaced when it exists. Every write and the close are checked: a
+// failure closes the file and throws FileWriteError, so that the stop
+// unwinds and closes the run's other files. Close it explicitly when it is
+// complete: a file left to its destructor is closed without the check
+// (the run is already stopping then). Writes to an output that was never
+// opened are discarded, so an unopened one serves as a sink.
 class TextOutput {
  public:
+  // False when the file cannot be created (a name holding a NUL byte too).
   bool open(const std::string& path);
   void close();
   bool isOpen() const { return out_.is_open(); }
   void write(std::string_view text);
   void writeLine(std::string_view text);
-  void flush() { out_.flush(); }
+  void flush();
   const std::string& path() const { return path_; }
 
  private:
+  // Throws FileWriteError when the last operation failed.
+  void check();
+
   std::ofstream out_;
   std::string path_;
 };

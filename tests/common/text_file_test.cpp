@@ -1,0 +1,162 @@
+#include "common/text_file.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/line_endings.h"
+#include "support/scratch_dir.h"
+
+namespace tolv {
+namespace {
+
+using testing::LineEnding;
+using testing::ScratchDir;
+
+std::vector<std::string> readAll(TextInput& in) {
+  std::vector<std::string> lines;
+  std::string line;
+  // Bounded: a reader that hands back a line again at the end would
+  // otherwise never stop.
+  for (int k = 0; k < 100 && in.readLine(line); ++k) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> readFile(const ScratchDir& dir, const std::string& content) {
+  dir.write("f.txt", content);
+  TextInput in;
+  EXPECT_TRUE(in.open("f.txt"));
+  return readAll(in);
+}
+
+// Every ending of real files gives the lines of the LF file, and the end
+// of the file stays the end however often it is asked for.
+TEST(TextInput, EveryLineEndingReadsAsTheSameLines) {
+  ScratchDir dir("text_input_endings");
+  const std::vector<std::string> lines = {"first line", "", "  sec\tTAB", "last 999"};
+  const std::vector<std::string> expected = {"first line", "", "  sec   TAB", "last 999"};
+  for (LineEnding e : testing::kAllLineEndings) {
+    dir.write("f.txt", testing::withLineEnding(lines, e));
+    TextInput in;
+    ASSERT_TRUE(in.open("f.txt"));
+    std::vector<std::string> got = readAll(in);
+    // The blanks after the last line end are a blank line of their own.
+    if (e == LineEnding::kTrailingBlanks) {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.back(), "   ");
+      got.pop_back();
+    }
+    EXPECT_EQ(got, expected) << testing::lineEndingName(e);
+    std::string line = "stale";
+    EXPECT_FALSE(in.readLine(line)) << testing::lineEndingName(e);
+    EXPECT_EQ(line, "") << testing::lineEndingName(e);
+    EXPECT_FALSE(in.readLine()) << testing::lineEndingName(e);
+    EXPECT_EQ(in.lineNumber(), static_cast<int>(got.size()) + (e == LineEnding::kTrailingBlanks ? 1 : 0));
+  }
+}
+
+TEST(TextInput, UnusualEndsAndBytesInsideAFile) {
+  ScratchDir dir("text_input_unusual");
+  const struct {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // A CRLF file converted once more keeps one line end per line.
+      {"CR CR LF", "a\r\r\nb\r\r\n", {"a", "b"}},
+      // Lone CRs: an empty line between two lines.
+      {"CR CR", "a\r\rb", {"a", "", "b"}},
+      // Ctrl-Z with text after it is no end of file: a byte of its line.
+      {"inner Ctrl-Z", "a\x1a" "b\nc\n", {"a\x1a" "b", "c"}},
+      // Ctrl-Z padding after the end, as CP/M-era editors left it.
+      {"Ctrl-Z padding", "a\r\n\x1a\x1a\x1a\r\n", {"a"}},
+      // A byte-order mark counts only before the first line.
+      {"inner mark", "a\n\xEF\xBB\xBF" "b\n", {"a", "\xEF\xBB\xBF" "b"}},
+      {"empty file", "", {}},
+      {"mark only", "\xEF\xBB\xBF", {}},
+      {"a NUL byte", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readFile(dir, c.content), c.lines) << c.name;
+}
+
+TEST(TextInput, RewindStartsAgainAfterTheEndAndTheMark) {
+  ScratchDir dir("text_input_rewind");
+  dir.write("f.txt", "\xEF\xBB\xBF" "one\ntwo");
+  TextInput in;
+  ASSERT_TRUE(in.open("f.txt"));
+  EXPECT_EQ(readAll(in), (std::vector<std::string>{"one", "two"}));
+  in.rewind();
+  EXPECT_EQ(in.lineNumber(), 0);
+  EXPECT_EQ(readAll(in), (std::vector<std::string>{"one", "two"}));
+}
+
+// Lines longer than the reading chunk, and line ends that straddle it.
+TEST(TextInput, LongLinesCrossTheReadingChunk) {
+  ScratchDir dir("text_input_long");
+  const std::string longLine(200000, 'x');
+  std::string content = longLine + "\r\n";
+  std::vector<std::string> expected = {longLine};
+  for (int k = 0; k < 20000; ++k) {
+    content += "line " + std::to_string(k) + "\r\n";
+    expected.push_back("line " + std::to_string(k));
+  }
+  dir.write("f.txt", content);
+  TextInput in;
+  ASSERT_TRUE(in.open("f.txt"));
+  std::vector<std::string> got;
+  std::string line;
+  while (in.readLine(line)) got.push_back(line);
+  EXPECT_EQ(got, expected);
+}
+
+TEST(TextInput, NamesThatNameNoFileDoNotOpen) {
+  ScratchDir dir("text_input_names");
+  dir.write("site", "a\n");
+  TextInput in;
+  EXPECT_FALSE(in.open(std::string("site\0.rwl", 9)));  // not the file "site"
+  EXPECT_FALSE(in.open("."));
+  EXPECT_FALSE(in.open("missing"));
+  TextOutput out;
+  EXPECT_FALSE(out.open(std::string("out\0put", 7)));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+}
+
+// A full device: the write or the close fails, and the failure stops the
+// run with the file's name, a non-zero status and the file closed.
+TEST(TextOutput, AFullDeviceStopsTheRunNamingTheFile) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // A few bytes stay in the stream's buffer until the close; many fill it
+  // and fail at a write.
+  for (const std::size_t lines : {std::size_t{1}, std::size_t{100000}}) {
+    TextOutput out;
+    ASSERT_TRUE(out.open("/dev/full"));
+    try {
+      for (std::size_t k = 0; k < lines; ++k) out.writeLine("a line of the report");
+      out.close();
+      FAIL() << "no stop after " << lines << " lines";
+    } catch (const FileWriteError& stop) {
+      EXPECT_EQ(stop.status(), kFileWriteErrorStatus);
+      EXPECT_NE(stop.message().find("/dev/full"), std::string::npos) << stop.message();
+      EXPECT_NE(stop.message().find("No space left on device"), std::string::npos) << stop.message();
+    }
+    EXPECT_FALSE(out.isOpen());
+  }
+}
+
+TEST(TextOutput, AnUnopenedOutputIsASinkAndAClosedFileKeepsItsLines) {
+  ScratchDir dir("text_output_sink");
+  TextOutput sink;
+  EXPECT_NO_THROW(sink.writeLine("discarded"));
+  EXPECT_NO_THROW(sink.close());
+  TextOutput out;
+  ASSERT_TRUE(out.open("f.txt"));
+  out.write("a");
+  out.writeLine("b");
+  out.close();
+  EXPECT_EQ(dir.read("f.txt"), "ab\n");
+}
+
+}  // namespace
+}  // namespace tolv
