@@ -24,6 +24,10 @@ const ProgramProfile& singleProfile() {
       .creationDate = "02/08/2019",
       .postscriptGeometry = "600x1000",
       .spectrumRows = 3001,
+      .engineBiweightPlots = true,
+      .engineStabilizedMeans = true,
+      .engineCapitalWarnings = true,
+      .engineStandardHint = "Y or <RET> for Yes or N for no, okay?",
   };
   return profile;
 }

@@ -20,6 +20,13 @@ struct ProgramProfile {
   std::string_view postscriptGeometry;  // geometry of saved PostScript plots
   int spectrumRows = 2001;       // rows of the SpectrumTable
 
+  // ---- Signal-free engine ----
+  bool engineBiweightPlots = false;    // spaghetti plots of each year's biweight weights
+  bool engineStabilizedMeans = false;  // "Orig/Stab Means" lines of the signal-free stabilization
+  bool engineCapitalWarnings = false;  // rising-statistics warning and give-up texts in capitals
+  // The re-ask hint of the standard stabilization question.
+  std::string_view engineStandardHint = "Y or <RET> for Yes or N for No, okay?";
+
   bool isBatch() const { return kind == ProgramKind::kBatch; }
 };
 

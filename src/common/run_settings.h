@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace tolv {
 
 // How indices are formed from measurements and their curves: ratios
@@ -42,5 +45,9 @@ struct RunSettings {
   bool medianTest = true;               // median (not mean) convergence statistics
   bool tweaks = true;                   // statistics over the years after the low-depth lead
 };
+
+// The first setting out of the range the engine accepts, named with its
+// value; nothing when every setting is in range.
+std::optional<std::string> checkRunSettings(const RunSettings& settings);
 
 }  // namespace tolv

@@ -293,8 +293,8 @@ void RobustMeans::robsum(const YearMatrix& x, int nyr, int nser, const RobsumOpt
     throw ProgramStop(0);
   }
   assert(nyr <= x.rows() && nser <= x.cols());
-  const bool keepRatio = !out.ratio.empty();
-  const bool keepSummary = !out.weightSummary[0].empty();
+  [[maybe_unused]] const bool keepRatio = !out.ratio.empty();
+  [[maybe_unused]] const bool keepSummary = !out.weightSummary[0].empty();
   const auto holdsYears = [nyr](std::size_t size) { return size >= static_cast<std::size_t>(nyr); };
   assert(holdsYears(out.mean.size()) && holdsYears(out.sd.size()) && holdsYears(out.count.size()));
   assert(!keepRatio || holdsYears(out.ratio.size()));
@@ -318,23 +318,31 @@ void RobustMeans::robsum(const YearMatrix& x, int nyr, int nser, const RobsumOpt
                                    : fmt::format("year {} of the span", y + 1);
       stopWithoutValues(fmt::format(" No series has a value in {}: the data set has a gap between series.", year));
     }
-    const auto values = std::span<float>(yearValues_).first(static_cast<std::size_t>(count));
-    const auto weights = std::span<float>(yearWeights_).first(static_cast<std::size_t>(count));
-    const BiweightResult r = biwgt(values, options.choice, weights);
-    out.mean[y] = r.mean;
-    out.sd[y] = r.sd;
-    if (keepRatio) out.ratio[y] = r.ratio;
-    if (keepSummary) {
-      // Years without biweight weights (arithmetic mean, MAD below the
-      // floor) weigh every value 1, as the short years do.
-      Fourths f;
-      f.xmin = f.lh = f.med = f.uh = kUnitWeight;
-      if (count > kFewValues) f = mfs(weights);
-      out.weightSummary[0][y] = f.xmin;
-      out.weightSummary[1][y] = f.lh;
-      out.weightSummary[2][y] = f.med;
-      out.weightSummary[3][y] = f.uh;
-    }
+    robsumYear(std::span<float>(yearValues_).first(static_cast<std::size_t>(count)), options.choice,
+               out, y);
+  }
+}
+
+void RobustMeans::robsumYear(std::span<float> values, MeanChoice choice, const RobsumOutputs& out,
+                             int y) {
+  const int count = static_cast<int>(values.size());
+  assert(count > 0);
+  out.count[y] = count;
+  const auto weights = std::span<float>(yearWeights_).first(values.size());
+  const BiweightResult r = biwgt(values, choice, weights);
+  out.mean[y] = r.mean;
+  out.sd[y] = r.sd;
+  if (!out.ratio.empty()) out.ratio[y] = r.ratio;
+  if (!out.weightSummary[0].empty()) {
+    // Years without biweight weights (arithmetic mean, MAD below the
+    // floor) weigh every value 1, as the short years do.
+    Fourths f;
+    f.xmin = f.lh = f.med = f.uh = kUnitWeight;
+    if (count > kFewValues) f = mfs(weights);
+    out.weightSummary[0][y] = f.xmin;
+    out.weightSummary[1][y] = f.lh;
+    out.weightSummary[2][y] = f.med;
+    out.weightSummary[3][y] = f.uh;
   }
 }
 

@@ -117,6 +117,13 @@ class RobustMeans {
   void robsum(const YearMatrix& x, int nyr, int nser, const RobsumOptions& options,
               Chronology& chronology);
 
+  // robsum's work for year row y, given that year's gathered values (in
+  // series order; sorted in place unless the mean is arithmetic): mean,
+  // spread and count, and the ratio and weight summary where kept.
+  // values must not be empty. Callers that gather the years themselves
+  // (in parallel, one object per thread) use it.
+  void robsumYear(std::span<float> values, MeanChoice choice, const RobsumOutputs& out, int y);
+
   // One year's estimate. x is sorted in place unless choice is arithmetic;
   // wts (same length) receives the weight of each value in that order.
   // n = 0 stops the program after a pause.

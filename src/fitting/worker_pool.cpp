@@ -22,8 +22,9 @@ WorkerPool::~WorkerPool() {
   for (auto& t : threads_) t.join();
 }
 
-void WorkerPool::runErased(void (*fn)(void*, int), void* task) {
-  if (threads_.empty()) {
+void WorkerPool::runErased(void (*fn)(void*, int), void* task, int workers) {
+  workers = std::clamp(workers, 1, size());
+  if (workers == 1) {
     fn(task, 0);
     return;
   }
@@ -31,7 +32,8 @@ void WorkerPool::runErased(void (*fn)(void*, int), void* task) {
     std::lock_guard<std::mutex> lock(mutex_);
     fn_ = fn;
     task_ = task;
-    pending_ = static_cast<int>(threads_.size());
+    active_ = workers;
+    pending_ = workers - 1;
     ++generation_;
   }
   start_.notify_all();
@@ -50,6 +52,7 @@ void WorkerPool::workerLoop(int worker) {
       start_.wait(lock, [&] { return stop_ || generation_ != seen; });
       if (stop_) return;
       seen = generation_;
+      if (worker >= active_) continue;
       fn = fn_;
       task = task_;
     }

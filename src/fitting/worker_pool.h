@@ -27,7 +27,14 @@ class WorkerPool {
   // all calls have returned. The task must not throw.
   template <class Task>
   void run(Task& task) {
-    runErased(&invoke<Task>, &task);
+    runErased(&invoke<Task>, &task, size());
+  }
+
+  // The same on workers 0..workers-1 only (at least the calling thread,
+  // at most size()): small passes do not pay for waking every thread.
+  template <class Task>
+  void run(Task& task, int workers) {
+    runErased(&invoke<Task>, &task, workers);
   }
 
  private:
@@ -35,7 +42,7 @@ class WorkerPool {
   static void invoke(void* task, int worker) {
     (*static_cast<Task*>(task))(worker);
   }
-  void runErased(void (*fn)(void*, int), void* task);
+  void runErased(void (*fn)(void*, int), void* task, int workers);
   void workerLoop(int worker);
 
   std::vector<std::thread> threads_;
@@ -46,6 +53,7 @@ class WorkerPool {
   void* task_ = nullptr;
   std::uint64_t generation_ = 0;
   int pending_ = 0;
+  int active_ = 0;  // workers taking part in the current pass
   bool stop_ = false;
 };
 

@@ -174,7 +174,9 @@ void putField(Line& line, long long value, int width, int& overflows) {
   line.text(field);
 }
 
-int writeRingWidths(TextOutput& out, const TucsonSeriesOut& s) {
+// Sink: a TextOutput, or a LineBuffer that collects the lines in memory.
+template <class Sink>
+int writeRingWidths(Sink& out, const TucsonSeriesOut& s) {
   const std::size_t count = s.values.size();
   int overflows = 0;
   std::size_t next = 0;
@@ -205,7 +207,8 @@ int writeRingWidths(TextOutput& out, const TucsonSeriesOut& s) {
   }
 }
 
-int writeChronology(TextOutput& out, const TucsonSeriesOut& s) {
+template <class Sink>
+int writeChronology(Sink& out, const TucsonSeriesOut& s) {
   const std::size_t count = s.values.size();
   int overflows = 0;
   const bool ownDepths = !s.depths.empty() && s.depths[0] > 0;
@@ -246,9 +249,22 @@ LineYearColumns lineYearColumns(TucsonLayout layout, int lineYear) {
   return {plain, 4};
 }
 
-int trrw(TextOutput& out, TucsonLayout layout, const TucsonSeriesOut& series) {
+namespace {
+
+template <class Sink>
+int writeSeries(Sink& out, TucsonLayout layout, const TucsonSeriesOut& series) {
   if (series.values.empty()) return 0;
   return layout == TucsonLayout::kRingWidths ? writeRingWidths(out, series) : writeChronology(out, series);
+}
+
+}  // namespace
+
+int trrw(TextOutput& out, TucsonLayout layout, const TucsonSeriesOut& series) {
+  return writeSeries(out, layout, series);
+}
+
+int trrw(LineBuffer& out, TucsonLayout layout, const TucsonSeriesOut& series) {
+  return writeSeries(out, layout, series);
 }
 
 TucsonReader::TucsonReader(const BuildLimits& limits)

@@ -69,6 +69,19 @@ struct TucsonSeriesOut {
 // title line); returns how many fields were, so the caller can say so.
 int trrw(TextOutput& out, TucsonLayout layout, const TucsonSeriesOut& series);
 
+// Lines kept in memory, each ended by LF, to be written to a file later:
+// line groups formatted on several threads and written in series order.
+struct LineBuffer {
+  std::string text;
+  void writeLine(std::string_view line) {
+    text.append(line);
+    text.push_back('\n');
+  }
+};
+
+// The same lines as trrw into a file, appended to `out`.
+int trrw(LineBuffer& out, TucsonLayout layout, const TucsonSeriesOut& series);
+
 // ---- Reading ("mr", "ir") ---------------------------------------------
 
 struct TucsonReadOptions {

@@ -1,0 +1,105 @@
+#pragma once
+
+// Helpers of the engine tests: a data set made from values or read from a
+// Tucson file, small build limits, and stage views that record what the
+// engine shows.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/program_profile.h"
+#include "common/series_set.h"
+#include "engine/engine_views.h"
+#include "support/scratch_dir.h"
+#include "support/tucson_file.h"
+
+namespace tolv::testing {
+
+// A profile of one program with small limits, so a test engine is small.
+inline ProgramProfile smallProfile(const ProgramProfile& program, int maxYears = 2000, int maxSeries = 64) {
+  ProgramProfile p = program;
+  p.limits = BuildLimits{.maxYears = maxYears, .maxSeries = maxSeries};
+  return p;
+}
+
+struct TestSeries {
+  std::string id;
+  int firstYear = 0;
+  std::vector<float> values;
+};
+
+// A SeriesSet as the loader leaves it: series-aligned, summary row set.
+inline SeriesSet makeSeriesSet(const BuildLimits& limits, const std::vector<TestSeries>& series) {
+  SeriesSet set(limits);
+  int first = 1 << 30;
+  int last = -(1 << 30);
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const TestSeries& s = series[i];
+    const int n = static_cast<int>(s.values.size());
+    const int col = static_cast<int>(i);
+    for (int j = 0; j < n; ++j) set.values(j, col) = s.values[static_cast<std::size_t>(j)];
+    set.years[col] = {s.firstYear, s.firstYear + n - 1, n};
+    set.ids[i] = (s.id + std::string(kSeriesIdLength, ' ')).substr(0, kSeriesIdLength);
+    first = std::min(first, s.firstYear);
+    last = std::max(last, s.firstYear + n - 1);
+  }
+  set.count = static_cast<int>(series.size());
+  set.summary() = {first, last, last - first + 1};
+  set.titles[0].replace(0, 10, "Test title");
+  return set;
+}
+
+inline std::vector<TestSeries> tucsonSeries(const std::string& file) {
+  std::vector<TestSeries> out;
+  for (const TucsonFileSeries& s : readTucsonFile(testDataFile(file))) out.push_back({s.id, s.firstYear, s.values});
+  return out;
+}
+
+// What the engine showed, one entry per view.
+struct RecordedView {
+  EngineView view;
+  std::string title;
+  std::string leg1;
+  std::string leg2;
+  std::vector<float> y1;
+  std::vector<float> y2;
+  int n = 0;
+  int ncol = 0;
+  int first = 0;
+  int refWidth = 0;
+  int kind = 0;
+};
+
+class RecordingViews final : public EngineViews {
+ public:
+  void showCurves(const CurvePairView& v) override {
+    shown.push_back({v.view, std::string(v.title), std::string(v.leg1), std::string(v.leg2),
+                     {v.y1.begin(), v.y1.end()}, {v.y2.begin(), v.y2.end()},
+                     static_cast<int>(v.y1.size()), 2, v.first, v.refWidth, 0});
+  }
+  void showYearColumns(const YearColumnsView& v) override {
+    shown.push_back({v.view, std::string(v.title), std::string(v.leg1), std::string(v.leg2), {}, {}, v.n,
+                     v.ncol, v.first, 0, v.kind});
+  }
+  void showSeriesPairs(const SeriesPairsView& v) override {
+    shown.push_back({v.view, std::string(v.title), std::string(v.leg1), std::string(v.leg2), {}, {}, 0,
+                     v.nseries, 0, 0, 0});
+  }
+
+  const RecordedView* find(EngineView view) const {
+    for (const RecordedView& r : shown) {
+      if (r.view == view) return &r;
+    }
+    return nullptr;
+  }
+  int count(EngineView view) const {
+    int n = 0;
+    for (const RecordedView& r : shown) n += r.view == view ? 1 : 0;
+    return n;
+  }
+
+  std::vector<RecordedView> shown;
+};
+
+}  // namespace tolv::testing
