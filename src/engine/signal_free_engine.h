@@ -113,6 +113,10 @@ class SignalFreeEngine {
   // kMissingValue outside every series' years.
   const YearMatrix& lastIndices() const { return aligned_; }
 
+  // After a call: the convergence statistics of iteration k (1-based, up
+  // to the iterations made; the report file prints them to 8 decimals).
+  ConvergenceStats iterationStatistics(int k) const;
+
  private:
   enum class Stage { kStandard, kSignalFree };
   enum class Outcome { kConverged, kIterationLimit, kGaveUp, kRerun };

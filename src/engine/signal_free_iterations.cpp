@@ -38,6 +38,14 @@ float statistic(const ConvergenceStats& s, int which) {
 
 }  // namespace
 
+ConvergenceStats SignalFreeEngine::iterationStatistics(int k) const {
+  const std::size_t at = static_cast<std::size_t>(k - 1);
+  return ConvergenceStats{.mn1 = statHistory_[kUwMean][at],
+                          .md1 = statHistory_[kUwMedian][at],
+                          .mn2 = statHistory_[kWtMean][at],
+                          .md2 = statHistory_[kWtMedian][at]};
+}
+
 SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
   RunSettings& s = settings();
   if (s.curveOption == kCurveRawData) s.curveOption = kCurveMean;

@@ -1,0 +1,235 @@
+// The standard pass and the first iteration on data small enough to
+// follow by hand: mean-line curves, arithmetic means, no running RBAR.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/series_output_files.h"
+#include "engine_run.h"
+#include "series/tucson.h"
+#include "support/scratch_dir.h"
+
+namespace tolv {
+namespace {
+
+using namespace testing;
+
+// Values alternating a and b, starting with a.
+std::vector<float> alternating(int n, float a, float b) {
+  std::vector<float> v(static_cast<std::size_t>(n));
+  for (int j = 0; j < n; ++j) v[static_cast<std::size_t>(j)] = j % 2 == 0 ? a : b;
+  return v;
+}
+
+// The three title lines and the line groups of the series, as the files hold them.
+std::string seriesFile(const SeriesSet& set, const std::vector<TestSeries>& series, std::string_view tag) {
+  LineBuffer out;
+  for (const std::string& t : set.titles) out.writeLine(t);
+  for (const TestSeries& s : series) {
+    trrw(out, TucsonLayout::kRingWidths,
+         TucsonSeriesOut{.id = s.id, .firstYear = s.firstYear, .values = s.values, .tag = tag});
+  }
+  return out.text;
+}
+
+RunSettings meanLineSettings() {
+  RunSettings s;
+  s.indexMode = IndexMode::kRatios;
+  s.meanChoice = MeanChoice::kArithmetic;
+  s.curveOption = kCurveMean;
+  s.rbarWindow = 0;
+  return s;
+}
+
+// Two series, 1801-1850 (1, 3, 1, ...) and 1821-1900 (2, 6, 2, ...): their
+// mean lines are 2 and 4, both index series alternate 0.5 and 1.5 in step,
+// so the chronology is 0.5, 1.5, ... with mean 1; depth 1 in 1801-1820
+// and 1851-1900 (lead1 = 20). The signal-free series of the overlap are
+// the constants 2 and 4, the curves stay, and the first iteration changes
+// nothing: converged.
+class TwoSeries : public ::testing::Test {
+ protected:
+  TwoSeries() : dir_("engine_two_series"), h_(smallProfile(batchProfile(), 200, 8)) {
+    series_ = {{"A", 1801, alternating(50, 1.0f, 3.0f)}, {"B", 1821, alternating(80, 2.0f, 6.0f)}};
+    set_ = makeSeriesSet(h_.profile.limits, series_);
+    h_.settings = meanLineSettings();
+  }
+
+  ScratchDir dir_;
+  EngineHarness h_;
+  std::vector<TestSeries> series_;
+  SeriesSet set_;
+};
+
+TEST_F(TwoSeries, WritesTheFirstPassFilesAndTheStandardChronology) {
+  h_.call(set_, "two.rwl");
+  EXPECT_EQ(h_.rerun.retry, 0);
+  EXPECT_EQ(h_.outputs.iterations, 1);
+
+  const std::vector<TestSeries> curves = {{"A", 1801, std::vector<float>(50, 2.0f)},
+                                          {"B", 1821, std::vector<float>(80, 4.0f)}};
+  const std::vector<TestSeries> indices = {{"A", 1801, alternating(50, 0.5f, 1.5f)},
+                                           {"B", 1821, alternating(80, 0.5f, 1.5f)}};
+  EXPECT_EQ(dir_.read("two_STD_RAW_Data.txt"), seriesFile(set_, series_, "stdraw"));
+  EXPECT_EQ(dir_.read("two_STD_RAW_Curves.txt"), seriesFile(set_, curves, "stdcrv"));
+  EXPECT_EQ(dir_.read("two_STD_RAW_Ratios.txt"), seriesFile(set_, indices, "stdind"));
+  // The signal-free measurements: the single-series years as measured,
+  // the overlap divided by the chronology.
+  std::vector<TestSeries> signalFree = series_;
+  for (int j = 20; j < 50; ++j) signalFree[0].values[static_cast<std::size_t>(j)] = 2.0f;
+  for (int j = 0; j < 30; ++j) signalFree[1].values[static_cast<std::size_t>(j)] = 4.0f;
+  EXPECT_EQ(dir_.read("two_SSF_RAW_Data.txt"), seriesFile(set_, signalFree, "ssfraw"));
+  EXPECT_EQ(dir_.read("two_SSF_RAW_Ratios.txt"), seriesFile(set_, indices, "ssfind"));
+
+  for (int j = 0; j < 100; ++j) {
+    const int depth = j < 20 || j >= 50 ? 1 : 2;
+    const float expected = j % 2 == 0 ? 0.5f : 1.5f;
+    EXPECT_EQ(h_.outputs.standardCopy.sampleDepth[j], depth) << j;
+    EXPECT_EQ(h_.outputs.signalFree.sampleDepth[j], depth) << j;
+    EXPECT_FLOAT_EQ(h_.outputs.standardCopy.values(j, 0), expected) << j;
+    EXPECT_FLOAT_EQ(h_.outputs.standard.values(j, 0), expected) << j;
+    EXPECT_FLOAT_EQ(h_.outputs.signalFree.values(j, 0), expected) << j;
+  }
+  const RecordedView* chronology = h_.views.find(EngineView::kStandardChronology);
+  ASSERT_NE(chronology, nullptr);
+  EXPECT_EQ(chronology->title, "Original Non-Variance Stabilized Standard Indices");
+  EXPECT_EQ(chronology->first, 1801);
+  EXPECT_FLOAT_EQ(chronology->y1[1], 1.5f);
+  const RecordedView* setUp = h_.views.find(EngineView::kSegmentLengthAndAge);
+  ASSERT_NE(setUp, nullptr);
+  // Mean segment length and tree age of 1830: series of 50 and 80 rings,
+  // at their 30th and 10th rings.
+  EXPECT_FLOAT_EQ(setUp->y1[29], 65.0f);
+  EXPECT_FLOAT_EQ(setUp->y2[29], 20.0f);
+  h_.report.flush();
+  EXPECT_NE(dir_.read("report.txt").find("FINAL ITERATION WITH CONVERGENCE (<0.0001 CHANGE):  1"), std::string::npos);
+}
+
+TEST_F(TwoSeries, ReRunKeepsTheFirstRunsCopyAndSkipsItsFilesAndPlots) {
+  h_.call(set_, "two.rwl");
+  const float copied = h_.outputs.standardCopy.values(0, 0);
+  std::filesystem::remove(dir_.path() / "two_STD_RAW_Data.txt");
+  h_.views.shown.clear();
+  h_.rerun.retry = 1;
+  h_.call(set_, "two.rwl");
+  EXPECT_FALSE(dir_.exists("two_STD_RAW_Data.txt"));
+  EXPECT_EQ(h_.views.find(EngineView::kSegmentLengthAndAge), nullptr);
+  EXPECT_EQ(h_.views.find(EngineView::kStandardChronology), nullptr);
+  EXPECT_EQ(h_.outputs.standardCopy.values(0, 0), copied);
+  // The re-run's measurements carry 0.1, its files do not.
+  EXPECT_EQ(dir_.read("two_SSF_RAW_Curves.txt").find("  2100"), std::string::npos);
+}
+
+TEST_F(TwoSeries, RawDataOptionWritesNoFirstIndexFileAndComesBackAsTheMeanLine) {
+  h_.settings.curveOption = kCurveRawData;
+  h_.call(set_, "two.rwl");
+  EXPECT_EQ(h_.settings.curveOption, kCurveMean);
+  EXPECT_FALSE(dir_.exists("two_STD_RAW_Ratios.txt"));
+  EXPECT_TRUE(dir_.exists("two_SSF_RAW_Ratios.txt"));
+  const std::vector<TestSeries> curves = {{"A", 1801, std::vector<float>(50, 2.0f)},
+                                          {"B", 1821, std::vector<float>(80, 4.0f)}};
+  EXPECT_EQ(dir_.read("two_STD_RAW_Curves.txt"), seriesFile(set_, curves, "stdcrv"));
+  // The raw chronology: 1, 3, ... in 1801-1820; 1.5, 4.5 in the overlap;
+  // 2, 6 after; less its mean (2.5 + 0.25 ... ) plus 1.
+  EXPECT_FLOAT_EQ(h_.outputs.standardCopy.values(0, 0), 1.0f);
+  EXPECT_FLOAT_EQ(h_.outputs.standardCopy.values(20, 0), 1.5f);
+  EXPECT_FLOAT_EQ(h_.outputs.standardCopy.values(51, 0), 6.0f);
+  const RecordedView* chronology = h_.views.find(EngineView::kStandardChronology);
+  ASSERT_NE(chronology, nullptr);
+  EXPECT_EQ(chronology->title, "Original Non-Variance Stabilized Raw Data Indices");
+  const RecordedView* final = h_.views.find(EngineView::kChronologies);
+  ASSERT_NE(final, nullptr);
+  EXPECT_EQ(final->leg1, "Original RAW Chronology");
+  EXPECT_EQ(final->leg2, "Mean Adjust RAW Chron");
+}
+
+TEST_F(TwoSeries, RunsTheHundredIterationsWhenNothingConvergesOrRises) {
+  h_.settings.tolerance = -1.0f;  // a change of 0 is not within it
+  h_.call(set_, "two.rwl");
+  EXPECT_EQ(h_.rerun.retry, 0);
+  EXPECT_EQ(h_.outputs.iterations, kMaxIterations);
+  EXPECT_NE(h_.console.output().find(" Maximum iterations used without converging (<******"
+                                     " change): 100"),
+            std::string::npos);
+  h_.report.flush();
+  const std::string report = dir_.read("report.txt");
+  EXPECT_NE(report.find(" MAXIMUM ITERATIONS USED WITHOUT CONVERGING"), std::string::npos);
+  EXPECT_NE(report.find(" RESIDUALS INSTEAD WITH THE SAME CURVEFIT OPTION THAT DID NOT CONVERGE. OFTEN WORKS."),
+            std::string::npos);
+  EXPECT_NE(report.find(" Iter 100  Convergence Criteria:"), std::string::npos);
+  const RecordedView* differences = h_.views.find(EngineView::kIterationDifferences);
+  ASSERT_NE(differences, nullptr);
+  EXPECT_EQ(differences->ncol, 100);
+  EXPECT_EQ(h_.views.find(EngineView::kIterationSplines)->ncol, 101);
+}
+
+// A running-RBAR window over two series: no window has the three pairs an
+// RBAR needs, so running RBAR leaves the chronology unadjusted, and the
+// stabilized pair is that chronology, centred, never a division by an
+// unset value.
+TEST_F(TwoSeries, StabilizesWithoutAnyRunningRbarResult) {
+  h_.settings.rbarWindow = 51;
+  h_.settings.extraSpline = 0;
+  h_.console.addAnswer("");
+  h_.call(set_, "two.rwl");
+  EXPECT_TRUE(dir_.exists("two_Std_RBAR.txt"));
+  EXPECT_TRUE(dir_.exists("two_Ssf_RBAR.txt"));
+  for (int j = 0; j < 100; ++j) {
+    for (int c = 0; c < 2; ++c) {
+      const float v = h_.outputs.stabilized.values(j, c);
+      EXPECT_TRUE(std::isfinite(v)) << j;
+      EXPECT_NEAR(v, j % 2 == 0 ? 0.5f : 1.5f, 1e-5f) << j << " column " << c;
+    }
+  }
+  // Option 6 reaches the final detrending question; the empty answer is no.
+  EXPECT_NE(h_.console.output().find(" Final RCS chronology detrending? Y/<N>"), std::string::npos);
+}
+
+// A series that starts the data set and lies wholly inside its single-
+// series lead (1801-1810; the next series starts in 1811, the third in
+// 1850, lead1 = 49) is rescaled over its own values; it was rescaled over
+// years it does not have.
+TEST(SingleSeriesLead, SeriesWhollyInsideTheLeadIsRescaledOverItsOwnValues) {
+  ScratchDir dir("engine_lead");
+  EngineHarness h(smallProfile(batchProfile(), 200, 8));
+  h.settings = meanLineSettings();
+  const std::vector<TestSeries> series = {{"A", 1801, alternating(10, 1.0f, 3.0f)},
+                                          {"B", 1811, alternating(90, 2.0f, 4.0f)},
+                                          {"C", 1850, alternating(51, 1.0f, 2.0f)}};
+  const SeriesSet set = makeSeriesSet(h.profile.limits, series);
+  h.call(set, "lead.rwl");
+  // A's years have depth 1: its signal-free values are its measurements.
+  LineBuffer a;
+  trrw(a, TucsonLayout::kRingWidths,
+       TucsonSeriesOut{.id = "A", .firstYear = 1801, .values = series[0].values, .tag = "ssfraw"});
+  EXPECT_NE(dir.read("lead_SSF_RAW_Data.txt").find(a.text), std::string::npos);
+}
+
+TEST(SeriesFileNames, PowerTransformedResidualsAreNamedPtr) {
+  struct Case {
+    IndexMode mode;
+    bool powered;
+    SeriesPass pass;
+    SeriesFile file;
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {IndexMode::kRatios, false, SeriesPass::kStandard, SeriesFile::kData, "_STD_RAW_Data.txt"},
+      {IndexMode::kRatios, true, SeriesPass::kStandard, SeriesFile::kIndices, "_STD_RAW_Ratios.txt"},
+      {IndexMode::kResiduals, false, SeriesPass::kSignalFree, SeriesFile::kIndices, "_SSF_RAW_Resids.txt"},
+      {IndexMode::kResiduals, true, SeriesPass::kStandard, SeriesFile::kIndices, "_STD_PTR_Resids.txt"},
+      {IndexMode::kResiduals, true, SeriesPass::kSignalFree, SeriesFile::kCurves, "_SSF_PTR_Curves.txt"},
+  };
+  for (const Case& c : cases) {
+    RunSettings s;
+    s.indexMode = c.mode;
+    s.powered = c.powered;
+    EXPECT_EQ(seriesFileSuffix(c.pass, c.file, s), c.suffix);
+  }
+}
+
+}  // namespace
+}  // namespace tolv
