@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -141,11 +142,14 @@ bool TextInput::nextLine(std::string& line, bool expandTabs) {
   return true;
 }
 
-FileWriteError::FileWriteError(const std::string& path, int error)
+FileWriteError::FileWriteError(const std::string& path, std::string_view reason)
     : ProgramStop(kFileWriteErrorStatus,
                   fmt::format("Error writing the file {}{}{}. The run stops here; the files written so far "
                               "have been closed.",
-                              path, error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "")) {}
+                              path, reason.empty() ? "" : ": ", reason)) {}
+
+FileWriteError::FileWriteError(const std::string& path, int error)
+    : FileWriteError(path, error != 0 ? std::string_view(std::strerror(error)) : std::string_view()) {}
 
 bool TextOutput::open(const std::string& path) {
   close();
@@ -162,6 +166,10 @@ void TextOutput::check() {
   out_.close();
   out_.clear();
   throw FileWriteError(path_, error);
+}
+
+TextOutput::~TextOutput() noexcept(false) {
+  if (std::uncaught_exceptions() == 0) close();
 }
 
 void TextOutput::close() {

@@ -66,18 +66,25 @@ inline constexpr int kFileWriteErrorStatus = 3;
 // written after it would be lost without a word.
 class FileWriteError : public ProgramStop {
  public:
+  // `error`: the errno of the failed operation (0 when none is known).
   FileWriteError(const std::string& path, int error);
+  FileWriteError(const std::string& path, std::string_view reason);
 };
 
 // A text file written line by line with LF line ends; created, or
 // replaced when it exists. Every write and the close are checked: a
 // failure closes the file and throws FileWriteError, so that the stop
-// unwinds and closes the run's other files. Close it explicitly when it is
-// complete: a file left to its destructor is closed without the check
-// (the run is already stopping then). Writes to an output that was never
-// opened are discarded, so an unopened one serves as a sink.
+// unwinds and closes the run's other files. The close is checked also when
+// the file is left to its destructor, unless a stop is already unwinding
+// the program (then the file is closed quietly: the run ends anyway).
+// Writes to an output that was never opened are discarded, so an unopened
+// one serves as a sink.
 class TextOutput {
  public:
+  TextOutput() = default;
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+  ~TextOutput() noexcept(false);
   // False when the file cannot be created (a name holding a NUL byte too).
   bool open(const std::string& path);
   void close();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fixed_format.h"
+#include "common/text_file.h"
 #include "common/text_helpers.h"
 
 namespace tolv {
@@ -93,6 +94,10 @@ void save(PlotScreen& screen, PlotSession& session) {
   session.plotter.sfnam(trimRight(name));
   drawScreen(screen, session);
   setDevice(style, kWindowDevice);
+  // Mended: a plot file cut short by a full disk was reported as saved.
+  if (!session.plotter.fileWritten()) {
+    throw FileWriteError(std::string(trimRight(name)), "the PostScript file is incomplete");
+  }
 }
 
 void writeUnknownOption(Console& console) {

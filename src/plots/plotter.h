@@ -34,6 +34,12 @@ class Plotter {
   virtual void mtex(std::string_view side, double disp, double pos, double just,
                     std::string_view text) = 0;                       // plmtex
   virtual void end() = 0;                                             // plend
+
+  // After end(): whether the file of a drawing on a file device was
+  // written whole. The library reports no failed write of its own, so a
+  // plot saved on a full disk would be lost without a word. Plotters that
+  // write no file keep the default.
+  virtual bool fileWritten() const { return true; }
 };
 
 }  // namespace tolv

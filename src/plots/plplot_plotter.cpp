@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace tolv {
@@ -13,6 +15,8 @@ namespace {
 
 // PLplot takes NUL-terminated texts; the views handed in need not be.
 std::string cText(std::string_view text) { return std::string(text); }
+
+constexpr std::string_view kPostScriptDevice = "psc";
 
 PLINT pointCount(std::span<const double> x, std::span<const double> y) {
   return static_cast<PLINT>(std::min(x.size(), y.size()));
@@ -29,13 +33,19 @@ std::string plotFilePath(std::string_view fileName) {
   return path;
 }
 
-void PlplotPlotter::sdev(std::string_view device) { plsdev(cText(device).c_str()); }
+void PlplotPlotter::sdev(std::string_view device) {
+  device_ = device;
+  plsdev(device_.c_str());
+}
 
 void PlplotPlotter::setopt(std::string_view option, std::string_view value) {
   plsetopt(cText(option).c_str(), cText(value).c_str());
 }
 
-void PlplotPlotter::sfnam(std::string_view fileName) { plsfnam(plotFilePath(fileName).c_str()); }
+void PlplotPlotter::sfnam(std::string_view fileName) {
+  fileName_ = fileName;
+  plsfnam(plotFilePath(fileName).c_str());
+}
 
 void PlplotPlotter::scol0(int index, int r, int g, int b) { plscol0(index, r, g, b); }
 
@@ -86,13 +96,29 @@ void PlplotPlotter::mtex(std::string_view side, double disp, double pos, double 
   plmtex(cText(side).c_str(), disp, pos, just, cText(text).c_str());
 }
 
-void PlplotPlotter::end() { plend(); }
+void PlplotPlotter::end() {
+  plend();
+  fileWritten_ = device_ != kPostScriptDevice || postScriptFileComplete(fileName_);
+}
 
 bool plotFileCreatable(std::string_view fileName) {
   std::FILE* file = std::fopen(plotFilePath(fileName).c_str(), "w");
   if (file == nullptr) return false;
   std::fclose(file);
   return true;
+}
+
+bool postScriptFileComplete(std::string_view fileName) {
+  constexpr std::string_view kTrailerEnd = "%%EOF\n";
+  const std::string path = plotFilePath(fileName);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || !std::filesystem::is_regular_file(path, ec) || size < kTrailerEnd.size()) return false;
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(-static_cast<std::streamoff>(kTrailerEnd.size()), std::ios::end);
+  std::string tail(kTrailerEnd.size(), '\0');
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  return in && tail == kTrailerEnd;
 }
 
 bool windowDisplayAvailable() {

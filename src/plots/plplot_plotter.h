@@ -32,6 +32,12 @@ class PlplotPlotter final : public Plotter {
   void mtex(std::string_view side, double disp, double pos, double just,
             std::string_view text) override;
   void end() override;
+  bool fileWritten() const override { return fileWritten_; }
+
+ private:
+  std::string device_;
+  std::string fileName_;
+  bool fileWritten_ = true;
 };
 
 // Whether an X display can be opened (from $DISPLAY). PLplot's window
@@ -47,5 +53,9 @@ std::string plotFilePath(std::string_view fileName);
 // PLplot, given a file it cannot open, asks for another name on standard
 // input and then ends the process: the save checks this first.
 bool plotFileCreatable(std::string_view fileName);
+
+// Whether a PostScript file of the psc device is complete: a regular file
+// ending with the trailer's "%%EOF" line, which the device writes last.
+bool postScriptFileComplete(std::string_view fileName);
 
 }  // namespace tolv

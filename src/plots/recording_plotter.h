@@ -46,6 +46,10 @@ class RecordingPlotter final : public Plotter {
   void mtex(std::string_view side, double disp, double pos, double just,
             std::string_view text) override;
   void end() override;
+  bool fileWritten() const override { return !failFileWrites; }
+
+  // Tests set this to have every plot file fail as on a full disk.
+  bool failFileWrites = false;
 
   const std::vector<PlotCall>& calls() const { return calls_; }
   void clear() { calls_.clear(); }

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/console.h"
 #include "common/program_profile.h"
 #include "common/series_set.h"
+#include "common/text_file.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
@@ -246,6 +248,29 @@ TEST(BatchFrame, FailedLoadEndsTheRunWithTheAbnormalTermination) {
   EXPECT_EQ(out.find("Proceed!"), std::string::npos);
   EXPECT_EQ(out.find("Data set number   2"), std::string::npos);
   EXPECT_EQ(console.answersLeft(), 0u);
+}
+
+// Mended: on a full disk the report came out empty while the run ended
+// with "Normal termination" and status 0.
+TEST(BatchFrame, AReportThatCannotBeWrittenStopsTheRunNamingIt) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchDir dir("fullreport");
+  dir.write("a.rwl", tucsonSeries("A1", 1701, {100, 120, 130}));
+  dir.write("b.rwl", tucsonSeries("B1", 1701, {100, 120, 130}));
+  dir.write("run.lst", "a.rwl\nb.rwl\n");
+  // The report's name leads to a device that is always full.
+  std::filesystem::create_symlink("/dev/full", dir.path() / "a_out_vTolvenardsBatch.txt");
+  ScriptedConsole console({"run.lst", "", "1", "", "1", ""});
+  try {
+    runBatchProgram(batchProfile(), console);
+    FAIL() << "the run went on";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.status(), kFileWriteErrorStatus);
+    EXPECT_NE(stop.message().find("a_out_vTolvenardsBatch.txt: No space left on device"), std::string::npos)
+        << stop.message();
+  }
+  EXPECT_EQ(console.output().find("Normal termination"), std::string::npos);
+  EXPECT_EQ(console.output().find("Data set number   2"), std::string::npos);
 }
 
 TEST(BatchFrame, EndOfConsoleInputStopsWithStatusOne) {

@@ -7,6 +7,7 @@
 
 #include "plots/line_screen.h"
 #include "plots/recording_plotter.h"
+#include "common/text_file.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
@@ -228,6 +229,26 @@ TEST(PlotCycle, EmptyOrUncreatableFileNamesReportTheErrorAndDrawNothing) {
               std::string::npos)
         << name;
   }
+}
+
+// Mended: a plot file cut short (a full disk) was taken as saved; now the
+// run stops with the file's name, as for every other output file.
+TEST(PlotCycle, APlotFileNotWrittenWholeStopsTheRunNamingIt) {
+  ScratchDir dir("plot-cycle-full");
+  LineScreen screen = indexScreen();
+  auto r = std::make_unique<CycleRun>();
+  r->plotter.failFileWrites = true;
+  r->console = ScriptedConsole({"s", "lost.ps", ""});
+  PlotSession session{r->plotter, r->console, batchProfile(), withDisplay};
+  try {
+    runPlotCycle(screen, session);
+    FAIL() << "no stop";
+  } catch (const FileWriteError& stop) {
+    EXPECT_EQ(stop.status(), kFileWriteErrorStatus);
+    EXPECT_NE(stop.message().find("lost.ps: the PostScript file is incomplete"), std::string::npos)
+        << stop.message();
+  }
+  EXPECT_EQ(r->plotter.count("plinit"), 2u);
 }
 
 TEST(PlotCycle, UnknownNumbersGiveTheUnknownOptionLine) {

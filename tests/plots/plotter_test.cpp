@@ -8,6 +8,7 @@
 
 #include "plots/plplot_plotter.h"
 #include "plots/recording_plotter.h"
+#include "plots/eps_file.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
@@ -99,6 +100,32 @@ TEST(PlplotPlotter, DashNameBecomesAFile) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "%!PS-Adobe-2.0 EPSF-2.0");
+}
+
+// The library does not report a failed write: the plotter tells a whole
+// PostScript file by its trailer, so a file cut short on a full disk is
+// not taken as saved.
+TEST(PlplotPlotter, TellsWhetherThePostScriptFileWasWrittenWhole) {
+  testing::ScratchDir dir("plotter-written");
+  const auto draw = [](PlplotPlotter& plotter, const std::string& name) {
+    plotter.sdev("psc");
+    plotter.sfnam(name);
+    plotter.init();
+    plotter.adv(0);
+    plotter.end();
+  };
+  PlplotPlotter plotter;
+  draw(plotter, "whole.ps");
+  EXPECT_TRUE(plotter.fileWritten());
+  EXPECT_TRUE(postScriptFileComplete("whole.ps"));
+  const std::string text = testing::fileText(dir.path() / "whole.ps");
+  dir.write("cut.ps", text.substr(0, text.size() / 2));
+  EXPECT_FALSE(postScriptFileComplete("cut.ps"));
+  EXPECT_FALSE(postScriptFileComplete("missing.ps"));
+  if (std::filesystem::exists("/dev/full")) {
+    draw(plotter, "/dev/full");
+    EXPECT_FALSE(plotter.fileWritten());
+  }
 }
 
 TEST(PlotFileCreatable, FalseForAMissingDirectory) {
