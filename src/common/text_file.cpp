@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -168,9 +167,7 @@ void TextOutput::check() {
   throw FileWriteError(path_, error);
 }
 
-TextOutput::~TextOutput() noexcept(false) {
-  if (std::uncaught_exceptions() == 0) close();
-}
+TextOutput::~TextOutput() = default;
 
 void TextOutput::close() {
   if (!out_.is_open()) {

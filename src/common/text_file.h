@@ -74,17 +74,16 @@ class FileWriteError : public ProgramStop {
 // A text file written line by line with LF line ends; created, or
 // replaced when it exists. Every write and the close are checked: a
 // failure closes the file and throws FileWriteError, so that the stop
-// unwinds and closes the run's other files. The close is checked also when
-// the file is left to its destructor, unless a stop is already unwinding
-// the program (then the file is closed quietly: the run ends anyway).
-// Writes to an output that was never opened are discarded, so an unopened
-// one serves as a sink.
+// unwinds and closes the run's other files. Close a complete file
+// explicitly: a destructor cannot throw, so a file left to it is closed
+// without the check. Writes to an output that was never opened are
+// discarded, so an unopened one serves as a sink.
 class TextOutput {
  public:
   TextOutput() = default;
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
-  ~TextOutput() noexcept(false);
+  ~TextOutput();
   // False when the file cannot be created (a name holding a NUL byte too).
   bool open(const std::string& path);
   void close();

@@ -145,29 +145,6 @@ TEST(TextOutput, AFullDeviceStopsTheRunNamingTheFile) {
   }
 }
 
-// Writers that let their files go out of scope get the check as well;
-// while a stop unwinds, the file closes quietly and that stop goes on.
-TEST(TextOutput, AFileLeftToItsDestructorIsCheckedUnlessAStopUnwinds) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  EXPECT_THROW(
-      {
-        TextOutput out;
-        ASSERT_TRUE(out.open("/dev/full"));
-        out.writeLine("buffered until the close");
-      },
-      FileWriteError);
-  try {
-    TextOutput out;
-    ASSERT_TRUE(out.open("/dev/full"));
-    out.writeLine("buffered until the close");
-    throw ProgramStop(0, "the first stop");
-  } catch (const FileWriteError&) {
-    FAIL() << "the close replaced the stop under way";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.message(), "the first stop");
-  }
-}
-
 TEST(TextOutput, AnUnopenedOutputIsASinkAndAClosedFileKeepsItsLines) {
   ScratchDir dir("text_output_sink");
   TextOutput sink;
