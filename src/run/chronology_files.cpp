@@ -164,6 +164,7 @@ void writeChronologyFiles(const ChronologyResults& results, std::span<TextOutput
   TextOutput columns;
   if (openOutput(columns, columnName, console)) {
     noteOverflows(writeColumnTable(columns, results), columnName, console);
+    columns.close();
   }
 
   const std::string tucsonName = chronologyTucsonFileName(results.dataFileName);
@@ -171,6 +172,7 @@ void writeChronologyFiles(const ChronologyResults& results, std::span<TextOutput
   const bool opened = openOutput(tucson, tucsonName, console);
   const int overflows = writeTucsonChronologies(opened ? &tucson : nullptr, collections, results);
   noteOverflows(overflows, tucsonName, console);
+  tucson.close();
 }
 
 }  // namespace tolv

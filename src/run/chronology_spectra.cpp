@@ -110,6 +110,7 @@ SpectraOutcome ChronologySpectra::run(const ChronologyResults& results, Console&
                                      kSpectraMinDepth));
       table_.setRows(0);
       writeSpectraFile(file, texts.header, table_);
+      file.close();
       return outcome;
     }
     const auto rows = static_cast<std::size_t>(outcome.lags + 1);
@@ -127,6 +128,7 @@ SpectraOutcome ChronologySpectra::run(const ChronologyResults& results, Console&
     view_(table_, outcome.lowFrequencyRows, texts.legends[2], texts.legends[3]);
   }
   writeSpectraFile(file, texts.header, table_);
+  file.close();
   return outcome;
 }
 

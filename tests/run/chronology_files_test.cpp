@@ -196,5 +196,22 @@ TEST(ChronologyFiles, AFileThatCannotBeCreatedIsNamedAndTheOtherIsWritten) {
   EXPECT_EQ(linesOf(dir.read("my site_crns_tuc.txt")).size(), 10u);
 }
 
+// A chronology file that cannot be written whole (a full disk) stops the
+// run with its name instead of being left short.
+TEST(ChronologyFiles, AFileThatCannotBeWrittenStopsTheRunNamingIt) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchDir dir("chronology-files-full");
+  std::filesystem::create_symlink("/dev/full", dir.path() / "my site_crns_tuc.txt");
+  const ChronologyFixture f = fourYears();
+  ScriptedConsole console;
+  try {
+    writeChronologyFiles(f.results(8, 0), {}, console);
+    FAIL() << "no stop";
+  } catch (const FileWriteError& stop) {
+    EXPECT_NE(stop.message().find("my site_crns_tuc.txt: No space left on device"), std::string::npos)
+        << stop.message();
+  }
+}
+
 }  // namespace
 }  // namespace tolv

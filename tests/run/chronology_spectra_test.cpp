@@ -1,6 +1,7 @@
 #include "run/chronology_spectra.h"
 
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console.h"
+#include "common/text_file.h"
 #include "fitting/spectral_estimation.h"
 #include "run/chronology_results_fixture.h"
 #include "support/scratch_dir.h"
@@ -152,6 +154,19 @@ TEST(ChronologySpectra, RawDataAverageNamesRawAndAdjustedSpectra) {
 // Fewer than 9 years of depth 5 or more leave fewer than 3 lags, which the
 // estimator refuses: the user is told, nothing is shown, and the file
 // holds its header only -- not the table of the data set before.
+// A spectra file that cannot be written whole (a full disk) stops the run
+// with its name.
+TEST(ChronologySpectra, AFileThatCannotBeWrittenStopsTheRunNamingIt) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchDir dir("chronology-spectra-full");
+  std::filesystem::create_symlink("/dev/full", dir.path() / "my_spectra.txt");
+  const ChronologyFixture f = cycles(60);
+  RecordedViews views;
+  ChronologySpectra spectra(batchProfile(), views.view());
+  ScriptedConsole console;
+  EXPECT_THROW(spectra.run(f.results(0, 0), console), FileWriteError);
+}
+
 TEST(ChronologySpectra, TooFewDeepYearsAreReportedAndNoTableIsShownOrWritten) {
   ScratchDir dir("chronology-spectra-few");
   RecordedViews views;
