@@ -1,7 +1,10 @@
 #include "batch/batch_program.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+
+#include <fmt/format.h>
 
 #include "run/batch_run_state.h"
 #include "run/chronology_files.h"
@@ -68,6 +71,26 @@ void announce(BatchRunState& state, BatchFiles& files, Console& console) {
   }
   writeLine(console, "");
   pause(console, " Hit <RET> to continue and signal free your heart away");
+}
+
+// Mended: a name holding a control character (a NUL byte) opened a file
+// of the name cut there. No file has such a name: the run ends as for a
+// data file that would not open, with the character shown.
+void refuseControlCharacters(const std::string& name, BatchFiles& files, Console& console) {
+  const auto control = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  };
+  const auto bad = std::find_if(name.begin(), name.end(), control);
+  if (bad == name.end()) return;
+  writeLine(console, "");
+  writeLine(console, fmt::format(" Line {} of the list file names a data file with a control character "
+                                 "(code {}) at position {}.",
+                                 files.list.lineNumber(), static_cast<int>(static_cast<unsigned char>(*bad)),
+                                 bad - name.begin() + 1));
+  std::string shown = name;
+  std::replace_if(shown.begin(), shown.end(), control, '?');
+  endRunWith(files, console, " WTF! Error opening data file: " + shown);
 }
 
 // One pass over a data set, up to the point the dialogue takes over.
@@ -138,6 +161,10 @@ int runBatchProgram(const ProgramProfile& profile, Console& console) {
 
   while (auto line = files.list.readLine()) {
     state->dataFileName = fixedField(*line, kNameFieldLength);
+    // Mended: an empty or blank line (a trailing one is common) ended the
+    // whole run as a data file that would not open.
+    if (trimRight(state->dataFileName).empty()) continue;
+    refuseControlCharacters(state->dataFileName, files, console);
     processDataSet(profile, *state, loader, files, console);
   }
 

@@ -4,9 +4,16 @@
 
 namespace tolv {
 
+std::size_t fileNameStart(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
 int dataFileBaseLength(std::string_view dataFileName) {
   const std::string_view trimmed = trimRight(dataFileName);
-  const auto dot = trimmed.find('.');
+  // Mended: the first "." of a name with a folder ("../data/site.rwl") was
+  // the folder's, giving every data set of such a list the same empty base.
+  const auto dot = trimmed.find('.', fileNameStart(trimmed));
   return static_cast<int>(dot == std::string_view::npos ? trimmed.size() : dot);
 }
 
@@ -23,8 +30,11 @@ std::string chronologyTucsonFileName(std::string_view dataFileName) {
 }
 
 std::string spectraFileBase(std::string_view dataFileName) {
-  const std::string_view head = dataFileName.substr(0, kSpectraBaseLimit);
-  return std::string(head.substr(0, head.find_first_of(" .")));
+  // The folder is kept as it stands (see dataFileBaseLength); the rule
+  // applies to the file's own name.
+  const std::size_t start = fileNameStart(trimRight(dataFileName));
+  const std::string_view head = dataFileName.substr(start, kSpectraBaseLimit);
+  return std::string(dataFileName.substr(0, start)) + std::string(head.substr(0, head.find_first_of(" .")));
 }
 
 std::string spectraFileName(std::string_view dataFileName) {

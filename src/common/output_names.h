@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,14 @@ namespace tolv {
 // name: the report, the censored data, the engine's series, RBAR and
 // regional-curve files, and the chronology files. One rule for all of them.
 
-// Length of the base of a data-file name: the position before its first
-// ".", or its trimmed length when it has none.
+// Where the file's own name starts in a path: after its last "/" (0
+// when it has none). A folder in front of a data-file name stays in front
+// of every output name, so the outputs go beside the data file.
+std::size_t fileNameStart(std::string_view path);
+
+// Length of the base of a data-file name: the position before the first
+// "." of its file name (after the last "/"), or its trimmed length when
+// that has none. "../data/site.rwl" gives the base "../data/site".
 int dataFileBaseLength(std::string_view dataFileName);
 
 // The base itself (the first dataFileBaseLength characters).
@@ -24,7 +31,8 @@ std::string chronologyTucsonFileName(std::string_view dataFileName);
 
 // The spectra file has a shorter base of its own: the data-file name up
 // to its first blank or "." among the first 40 characters (the first 40
-// characters when neither occurs there), followed by "_spectra.txt".
+// characters when neither occurs there), followed by "_spectra.txt"; with
+// a folder, the folder and that much of the file's own name.
 inline constexpr std::size_t kSpectraBaseLimit = 40;
 std::string spectraFileBase(std::string_view dataFileName);
 std::string spectraFileName(std::string_view dataFileName);

@@ -16,7 +16,8 @@ namespace tolv {
 void startUp(const ProgramProfile& profile, Console& console);
 
 // The report-file name: the data-file base, "_out_v", the version tag and
-// ".txt", with every blank removed (80-character field).
+// ".txt", with every blank of the file's own name removed (80-character
+// field); a folder in front stays as it is.
 std::string reportFileName(std::string_view base, const ProgramProfile& profile);
 
 // The console test for gaps inside series: lists every series holding

@@ -12,6 +12,7 @@
 #include "common/program_profile.h"
 #include "common/series_set.h"
 #include "common/text_file.h"
+#include "support/line_endings.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
@@ -280,6 +281,64 @@ TEST(BatchFrame, EndOfConsoleInputStopsWithStatusOne) {
   for (const char* name : {"STD_Crns.txt", "SSF_Crns.txt"}) EXPECT_TRUE(dir.exists(name));
 }
 
+// A list naming data sets of the same name in different folders gets one
+// report beside each, instead of one report overwritten by the next.
+TEST(BatchFrame, DataSetsInFoldersGetTheirOutputsBesideThem) {
+  ScratchDir dir("folders");
+  std::filesystem::create_directories(dir.path() / "north");
+  std::filesystem::create_directories(dir.path() / "south.v2");
+  dir.write("north/site.rwl", tucsonSeries("N1", 1701, {100, 120, 130}));
+  dir.write("south.v2/site.rwl", tucsonSeries("S1", 1850, {50, 60}));
+  dir.write("run.lst", "./north/site.rwl\nsouth.v2/site.rwl\n");
+  ScriptedConsole console({"run.lst", "", "1", "", "1", ""});
+  EXPECT_EQ(runBatch(console), 0);
+  EXPECT_NE(dir.read("north/site_out_vTolvenardsBatch.txt").find("TOTAL SERIES READ IN:            1  1701  1703"),
+            std::string::npos);
+  EXPECT_NE(dir.read("south.v2/site_out_vTolvenardsBatch.txt").find("TOTAL SERIES READ IN:            1  1850  1851"),
+            std::string::npos);
+}
+
+// Every ending of a list file gives the same data sets; empty and blank
+// lines among them (a trailing empty line is common) are passed over.
+TEST(BatchFrame, ListFilesOfEveryLineEndingAndWithBlankLinesRunEveryDataSet) {
+  ScratchDir dir("list-endings");
+  dir.write("a.rwl", tucsonSeries("A1", 1701, {100, 120, 130}));
+  dir.write("b.rwl", tucsonSeries("B1", 1850, {50, 60}));
+  std::vector<std::vector<std::string>> lists = {{"a.rwl", "b.rwl"}, {"", "a.rwl", "   ", "", "b.rwl", "", "  "}};
+  for (const auto& lines : lists) {
+    for (testing::LineEnding e : testing::kAllLineEndings) {
+      const std::string what = std::string(testing::lineEndingName(e)) + ", " + std::to_string(lines.size()) + " lines";
+      dir.write("run.lst", testing::withLineEnding(lines, e));
+      ScriptedConsole console({"run.lst", "", "1", "", "1", ""});
+      EXPECT_EQ(runBatch(console), 0) << what;
+      const std::string& out = console.output();
+      EXPECT_NE(out.find("number   1 being processed: a.rwl"), std::string::npos) << what;
+      EXPECT_NE(out.find("number   2 being processed: b.rwl"), std::string::npos) << what;
+      EXPECT_EQ(out.find("Data set number   3"), std::string::npos) << what;
+      EXPECT_NE(out.find("\n\n Normal termination of program Tolvenard_TolvenardsBatch\n"), std::string::npos) << what;
+      EXPECT_EQ(console.answersLeft(), 0u) << what;
+    }
+  }
+}
+
+// Mended: a NUL byte in a list line cut the name that was opened (here
+// "a.rwl" would have been loaded for the line "a.rwl<NUL>old").
+TEST(BatchFrame, ANameWithAControlCharacterIsRefusedAndEndsTheRun) {
+  ScratchDir dir("control-name");
+  dir.write("a.rwl", tucsonSeries("A1", 1701, {100, 120, 130}));
+  dir.write("run.lst", std::string("a.rwl\0old\nb.rwl\n", 16));
+  ScriptedConsole console({"run.lst", ""});
+  EXPECT_EQ(runBatch(console), 0);
+  const std::string& out = console.output();
+  EXPECT_NE(out.find("\n\n Line 1 of the list file names a data file with a control character (code 0) at position 6.\n"
+                     "\n WTF! Error opening data file: a.rwl?old"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("being processed"), std::string::npos);
+  EXPECT_EQ(out.find("Normal termination"), std::string::npos);
+  EXPECT_EQ(console.answersLeft(), 0u);
+}
+
 TEST(ReportFileName, BaseBeforeFirstDotWithBlanksRemoved) {
   struct Case {
     const char* dataFile;
@@ -288,6 +347,9 @@ TEST(ReportFileName, BaseBeforeFirstDotWithBlanksRemoved) {
       {"site.rwl", "site_out_vTolvenardsBatch.txt"},
       {"my site.old.rwl", "mysite_out_vTolvenardsBatch.txt"},
       {"nodot", "nodot_out_vTolvenardsBatch.txt"},
+      // Mended: the folder is kept, blanks are removed from the file's own name only.
+      {"../data/site.rwl", "../data/site_out_vTolvenardsBatch.txt"},
+      {"my data/my site.rwl", "my data/mysite_out_vTolvenardsBatch.txt"},
   };
   for (const auto& c : cases) {
     const std::string name = c.dataFile;

@@ -45,5 +45,29 @@ TEST(OutputNames, TheSpectraBaseEndsAtTheFirstBlankOrDotWithinFortyCharacters) {
   for (const auto& c : cases) EXPECT_EQ(spectraFileName(field(c.dataFile)), c.spectra) << c.dataFile;
 }
 
+// Mended: the base was cut at the first "." of the whole name, so names
+// with a folder ("../data/site.rwl") all got the same empty base and each
+// data set's outputs overwrote the one before. The folder is kept, so the
+// outputs go beside the data file; names without a folder are unchanged.
+TEST(OutputNames, AFolderInFrontStaysAndTheBaseComesFromTheFileName) {
+  const struct {
+    const char* dataFile;
+    const char* base;
+    const char* spectra;
+  } cases[] = {
+      {"../data/site.rwl", "../data/site", "../data/site_spectra.txt"},
+      {"./site.rwl", "./site", "./site_spectra.txt"},
+      {"data.v2/site", "data.v2/site", "data.v2/site_spectra.txt"},
+      {"my data/my site.rwl", "my data/my site", "my data/my_spectra.txt"},
+      {"/abs/path.d/x.y.rwl", "/abs/path.d/x", "/abs/path.d/x_spectra.txt"},
+      {"site.rwl", "site", "site_spectra.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dataFileBase(field(c.dataFile)), c.base) << c.dataFile;
+    EXPECT_EQ(chronologyColumnFileName(field(c.dataFile)), std::string(c.base) + "_crns_col.txt") << c.dataFile;
+    EXPECT_EQ(spectraFileName(field(c.dataFile)), c.spectra) << c.dataFile;
+  }
+}
+
 }  // namespace
 }  // namespace tolv
