@@ -15,6 +15,8 @@
 
 #include "common/console.h"
 #include "plots/curve_screens.h"
+#include "plots/history_screens.h"
+#include "plots/regional_curve_screens.h"
 #include "plots/matrix_screens.h"
 #include "plots/scatter_screen.h"
 #include "plots/spectra_screen.h"
@@ -98,6 +100,15 @@ TEST(ScreenAllocation, NoScreenAllocatesWhileItDraws) {
     spectra.power(0)[k] = k == 7 ? 0.0f : y[k];  // a break in the line too
     spectra.power(1)[k] = 2.0f * y[k];
   }
+  Plt1Screen plt1(limits);
+  Plt3Screen plt3(limits);
+  Plt4Screen plt4(limits);
+  Plt5Screen plt5(limits);
+  RegionalCurveHistory history(limits);
+  for (int c = 0; c < 5; ++c) history.add(y, y, 1, 40);
+  const std::vector<std::string> ids = {"AB01    ", "AB02    ", "AB03    "};
+  const std::vector<int> pith = {0, 4, 9};
+  bool keepPlotting = true;
   const struct {
     const char* name;
     std::function<void(PlotSession&)> show;
@@ -111,6 +122,14 @@ TEST(ScreenAllocation, NoScreenAllocatesWhileItDraws) {
       {"scatplt",
        [&](PlotSession& s) { scatplt.scatplt({&m, &m, slope, icpt, npts, 3, -0.123456f, 1.5e-7f, 0.98765f}, s); }},
       {"plt6", [&](PlotSession& s) { plt6.plt6({&spectra, 30, "STD Power Spectrum", "SSF Power Spectrum"}, s); }},
+      {"plt1", [&](PlotSession& s) { plt1.plt1({y, y, 1, 40, kMissingValue, "Initial RC and MVF fit", 0}, s); }},
+      {"plt3",
+       [&](PlotSession& s) {
+         plt3.plt3({m.column(1), m.column(1), y, &years, kMissingValue, 40, 1, 30, ids, "Iteration #   5", pith, 0},
+                   keepPlotting, s);
+       }},
+      {"plt4", [&](PlotSession& s) { plt4.plt4({&history, 40, 5, 0, kMissingValue}, s); }},
+      {"plt5", [&](PlotSession& s) { plt5.plt5({&history, 40, 5, 0, kMissingValue}, s); }},
   };
   for (const auto& screen : screens) {
     AllocationWatch watch;

@@ -13,9 +13,11 @@
 #include "common/series_set.h"
 #include "plots/curve_screens.h"
 #include "plots/eps_file.h"
+#include "plots/history_screens.h"
 #include "plots/matrix_screens.h"
 #include "plots/nm046_fixture.h"
 #include "plots/plplot_plotter.h"
+#include "plots/regional_curve_screens.h"
 #include "plots/scatter_screen.h"
 #include "plots/spectra_screen.h"
 #include "plots/window_test_plotter.h"
@@ -90,6 +92,15 @@ TEST(ScreenPostScript, EachScreenSavesAnEpsOfTheProgramsGeometryThatGhostscriptR
     spectra.power(0)[k] = 1.0f / (0.01f + f);
     spectra.power(1)[k] = 0.5f / (0.02f + f) * (1.0f + 0.2f * std::sin(40.0f * f));
   }
+  Plt1Screen plt1(batch);
+  Plt3Screen plt3(batch);
+  Plt4Screen plt4(batch);
+  Plt5Screen plt5(batch);
+  RegionalCurveHistory history(batch);
+  for (int c = 0; c < 8; ++c) history.add(c == 7 ? w.y2 : w.y1, w.y2, 1, Waves::kYears);  // a full 2 by 4 grid
+  const std::vector<std::string> ids(static_cast<std::size_t>(nm.count), "644081  ");
+  const std::vector<int> pith(static_cast<std::size_t>(nm.count), 0);
+  bool keepPlotting = true;
   const SavedScreen screens[] = {
       {"plot1", batchProfile(), 600, 800, true,
        [&](PlotSession& s) {
@@ -119,6 +130,18 @@ TEST(ScreenPostScript, EachScreenSavesAnEpsOfTheProgramsGeometryThatGhostscriptR
        }},
       {"plt6", singleProfile(), 600, 1000, true,
        [&](PlotSession& s) { plt6.plt6({&spectra, 201, "STD Power Spectrum", "SSF Power Spectrum"}, s); }},
+      {"plt1", batchProfile(), 600, 800, false,
+       [&](PlotSession& s) { plt1.plt1({w.y1, w.y2, 1, Waves::kYears, kMissingValue, "Initial RC and MVF fit", 0}, s); }},
+      {"plt3", batchProfile(), 600, 800, true,
+       [&](PlotSession& s) {
+         plt3.plt3({nm.widths.column(0), nm.widths.column(0), w.y2, &nm.years, kMissingValue, Waves::kYears, 0,
+                    nm.years[0].count, ids, "Iteration #   3", pith, 0},
+                   keepPlotting, s);
+       }},
+      {"plt4", batchProfile(), 600, 800, false,
+       [&](PlotSession& s) { plt4.plt4({&history, Waves::kYears, history.count(), 0, kMissingValue}, s); }},
+      {"plt5", batchProfile(), 600, 800, true,
+       [&](PlotSession& s) { plt5.plt5({&history, Waves::kYears, history.count(), 0, kMissingValue}, s); }},
   };
 
   testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
