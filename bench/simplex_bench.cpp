@@ -5,21 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include "common/console.h"
+#include "answering_console.h"
 #include "fitting/log_regression_fit.h"
 #include "fitting/simplex_fit.h"
 
 namespace {
 
 using namespace tolv;
-
-// Answers every pause (the evaluation limit) with an empty line.
-class AnsweringConsole final : public Console {
- public:
-  std::optional<std::string> readLine() override { return std::string(); }
-  void write(std::string_view) override {}
-  void writeError(std::string_view) override {}
-};
+using tolv::bench::AnsweringConsole;
 
 constexpr int kAges = 1000;
 
