@@ -89,8 +89,7 @@ void holdBeyond(std::span<float> fit, std::size_t n) {
 }  // namespace
 
 RegionalCurveBuilder::RegionalCurveBuilder(const ProgramProfile& profile, Console& console)
-    : profile_(profile),
-      console_(console),
+    : console_(console),
       maxYears_(profile.limits.maxYears),
       splines_(profile, console),
       smoother_(profile.limits.maxYears),
@@ -115,7 +114,7 @@ RegionalCurveBuilder::RegionalCurveBuilder(const ProgramProfile& profile, Consol
 }
 
 int RegionalCurveBuilder::alignSeries(const RegionalCurveSeries& series) {
-  assert(series.years != nullptr);
+  assert(series.years != nullptr && series.nseries <= static_cast<int>(offset_.size()));
   nseries_ = std::min(series.nseries, static_cast<int>(offset_.size()));
   pithFlag_ = series.pithFlag;
   int refused = 0;

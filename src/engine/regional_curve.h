@@ -149,7 +149,6 @@ class RegionalCurveBuilder {
   // Horizontal line at the mean of x; the mean goes to coef.
   void meanLine(std::span<const float> x, std::span<float> fit, RegionalCurveCoefficients& coef);
 
-  const ProgramProfile& profile_;
   Console& console_;
   int maxYears_;
   SmoothingSpline splines_;
