@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <charconv>
 
 #include <fmt/format.h>
 
@@ -37,8 +38,22 @@ std::string dropLeadingZero(std::string s, int width) {
 
 }  // namespace
 
+namespace {
+
+// The digits of Iw into `out` (room for 20 characters); their count.
+std::size_t integerDigits(long long value, char* out) {
+  return static_cast<std::size_t>(std::to_chars(out, out + 20, value).ptr - out);
+}
+
+}  // namespace
+
 std::string formatI(long long value, int width) {
-  return rightJustify(std::to_string(value), width);
+  char digits[20];
+  const std::size_t n = integerDigits(value, digits);
+  if (static_cast<int>(n) > width) return stars(width);
+  std::string out(static_cast<std::size_t>(width) - n, ' ');
+  out.append(digits, n);
+  return out;
 }
 
 std::string formatF(double value, int width, int decimals) {
@@ -95,6 +110,23 @@ Line& Line::text(std::string_view s) {
   s_.replace(pos_, overlap, s.substr(0, overlap));
   s_.append(s.substr(overlap));
   pos_ += s.size();
+  return *this;
+}
+
+Line& Line::i(long long value, int width) {
+  if (pos_ < s_.size()) return text(formatI(value, width));
+  // At the end of the line (the usual case) the field is appended in place.
+  char digits[20];
+  const std::size_t n = integerDigits(value, digits);
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
+  s_.append(pos_ - s_.size(), ' ');
+  if (n > w) {
+    s_.append(w, '*');
+  } else {
+    s_.append(w - n, ' ');
+    s_.append(digits, n);
+  }
+  pos_ += w;
   return *this;
 }
 

@@ -38,10 +38,15 @@ class Line {
   Line& at(int col);
   Line& text(std::string_view s);
   Line& blanks(int n);
-  Line& i(long long value, int width) { return text(formatI(value, width)); }
+  Line& i(long long value, int width);
   Line& f(double value, int width, int decimals) { return text(formatF(value, width, decimals)); }
   Line& e(double value, int width, int decimals) { return text(formatE(value, width, decimals)); }
   const std::string& str() const { return s_; }
+  // Starts a new line, keeping the storage (writers of many lines reuse one).
+  void clear() {
+    s_.clear();
+    pos_ = 0;
+  }
   operator const std::string&() const { return s_; }
 
  private:

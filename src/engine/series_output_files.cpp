@@ -1,5 +1,8 @@
 #include "engine/series_output_files.h"
 
+#include <atomic>
+#include <utility>
+
 #include <fmt/format.h>
 
 namespace tolv {
@@ -45,14 +48,29 @@ void SeriesOutputFiles::format(int series, SeriesFile file, std::string_view id,
        TucsonSeriesOut{.id = id, .firstYear = firstYear, .values = values, .tag = seriesFileTag(pass_, file)});
 }
 
-void SeriesOutputFiles::writeAndClose(int nseries) {
-  for (int f = 0; f < kSeriesFileCount; ++f) {
-    const auto file = static_cast<SeriesFile>(f);
-    if (file == SeriesFile::kIndices && !withIndices_) continue;
-    TextOutput& out = files_[static_cast<std::size_t>(f)];
-    for (int i = 0; i < nseries; ++i) out.write(buffer(i, file).text);
-    out.close();
+void SeriesOutputFiles::writeAndClose(int nseries, WorkerPool& pool) {
+  std::atomic<int> next{0};
+  auto task = [&](int) {
+    for (int f = next++; f < kSeriesFileCount; f = next++) {
+      try {
+        writeFile(f, nseries);
+      } catch (...) {
+        failures_[static_cast<std::size_t>(f)] = std::current_exception();
+      }
+    }
+  };
+  pool.run(task, kSeriesFileCount);
+  for (std::exception_ptr& failure : failures_) {
+    if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
   }
+}
+
+void SeriesOutputFiles::writeFile(int f, int nseries) {
+  const auto file = static_cast<SeriesFile>(f);
+  if (file == SeriesFile::kIndices && !withIndices_) return;
+  TextOutput& out = files_[static_cast<std::size_t>(f)];
+  for (int i = 0; i < nseries; ++i) out.write(buffer(i, file).text);
+  out.close();
 }
 
 }  // namespace tolv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "common/run_settings.h"
 #include "common/series_set.h"
 #include "common/text_file.h"
+#include "fitting/worker_pool.h"
 #include "series/tucson.h"
 
 namespace tolv {
@@ -44,10 +46,12 @@ class SeriesOutputFiles {
   void format(int series, SeriesFile file, std::string_view id, int firstYear,
               std::span<const float> values);
 
-  // Writes the line groups of series 0..nseries-1 in order and closes.
-  void writeAndClose(int nseries);
+  // Writes the line groups of series 0..nseries-1 in order and closes;
+  // the files are written side by side on the pool's threads.
+  void writeAndClose(int nseries, WorkerPool& pool);
 
  private:
+  void writeFile(int file, int nseries);
   LineBuffer& buffer(int series, SeriesFile file) {
     return buffers_[static_cast<std::size_t>(series) * kSeriesFileCount + static_cast<std::size_t>(file)];
   }
@@ -56,6 +60,7 @@ class SeriesOutputFiles {
   bool withIndices_ = true;
   std::array<TextOutput, kSeriesFileCount> files_;
   std::vector<LineBuffer> buffers_;  // maxSeries x 3, their capacity reused
+  std::array<std::exception_ptr, kSeriesFileCount> failures_;
 };
 
 }  // namespace tolv

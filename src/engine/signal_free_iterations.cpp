@@ -62,7 +62,7 @@ SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
     // Regional-curve mode: the regional curve of the signal-free series
     // replaces the per-series fits.
     workers_.forEachSeries(nseries_, nvalues_, [this](int i, SeriesWorker& w) { fitSignalFreeSeries(i, w); });
-    files_.writeAndClose(nseries_);
+    files_.writeAndClose(nseries_, pool_);
 
     yearMeans(aligned_, s.meanChoice, out_->signalFree, false);
     refmean_ = mnsd(ssf).mean;

@@ -21,7 +21,7 @@ void SignalFreeEngine::standardPass() {
   // Regional-curve mode: the regional curve's fit at the series' ages
   // replaces the per-series fits, and plt2 shows the first indices.
   workers_.forEachSeries(nseries_, nvalues_, [this](int i, SeriesWorker& w) { fitStandardSeries(i, w); });
-  if (firstRun) files_.writeAndClose(nseries_);
+  if (firstRun) files_.writeAndClose(nseries_, pool_);
   alignYears();
 
   const bool singleBiweights = profile_.engineBiweightPlots && s.meanChoice == MeanChoice::kBiweight;

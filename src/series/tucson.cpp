@@ -169,9 +169,9 @@ bool decodeLine(TucsonLayout layout, std::string_view line, DecodedLine& d,
 
 // Appends formatI(value, width) to the line; counts it when it overflowed.
 void putField(Line& line, long long value, int width, int& overflows) {
-  const std::string field = formatI(value, width);
-  if (overflowed(field)) ++overflows;
-  line.text(field);
+  const std::size_t start = line.str().size();
+  line.i(value, width);
+  if (overflowed(std::string_view(line.str()).substr(start))) ++overflows;
 }
 
 // Sink: a TextOutput, or a LineBuffer that collects the lines in memory.
@@ -182,8 +182,10 @@ int writeRingWidths(Sink& out, const TucsonSeriesOut& s) {
   std::size_t next = 0;
   int lineYear = s.firstYear;
   int slots = kValuesPerLine - decadeSlot(s.firstYear);
+  const std::string tag = fixedField(s.tag, kTagLength);
+  Line line;
   while (true) {
-    Line line;
+    line.clear();
     writeLineStart(line, TucsonLayout::kRingWidths, s.id, lineYear);
     int entries = 0;
     bool ended = false;
@@ -199,7 +201,7 @@ int writeRingWidths(Sink& out, const TucsonSeriesOut& s) {
       if (v == kHundredthsMarker) v = kHundredthsMarker + 1;
       putField(line, v, kRingWidthValueWidth, overflows);
     }
-    if (entries == kValuesPerLine) line.at(kRingWidthTagColumn).text(fixedField(s.tag, kTagLength));
+    if (entries == kValuesPerLine) line.at(kRingWidthTagColumn).text(tag);
     out.writeLine(line.str());
     if (ended) return overflows;
     lineYear += slots;

@@ -140,3 +140,35 @@ TEST(FreeFormReads, ValuesNullsAndErrors) {
 
 }  // namespace
 }  // namespace tolv
+
+namespace tolv {
+namespace {
+
+// Line::i appends its field in place at the end of a line; anywhere else it
+// writes formatI's text. Both give what text(formatI(...)) gives.
+TEST(LineIntegerField, AppendsAndOverwritesAsTheFormattedText) {
+  struct Case {
+    long long value;
+    int width;
+  };
+  for (const Case c : {Case{42, 6}, Case{-9999, 6}, Case{1234567, 6}, Case{0, 1}, Case{-5, 1}, Case{7, 0}}) {
+    Line fast;
+    fast.text("ab").i(c.value, c.width).text("z");
+    Line reference;
+    reference.text("ab").text(formatI(c.value, c.width)).text("z");
+    EXPECT_EQ(fast.str(), reference.str()) << c.value << " in " << c.width;
+
+    Line over;
+    over.text("abcdefghij").at(3).i(c.value, c.width);
+    Line overReference;
+    overReference.text("abcdefghij").at(3).text(formatI(c.value, c.width));
+    EXPECT_EQ(over.str(), overReference.str()) << c.value << " in " << c.width;
+  }
+  Line reused;
+  reused.text("first line");
+  reused.clear();
+  EXPECT_EQ(reused.i(5, 3).str(), "  5");
+}
+
+}  // namespace
+}  // namespace tolv
