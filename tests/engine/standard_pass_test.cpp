@@ -57,8 +57,6 @@ class TwoSeries : public ::testing::Test {
     set_ = makeSeriesSet(h_.profile.limits, series_);
     h_.settings = meanLineSettings();
   }
-  // The report file's checked close may throw; a test's end may not.
-  ~TwoSeries() noexcept override {}
 
   ScratchDir dir_;
   EngineHarness h_;
