@@ -8,6 +8,7 @@
 
 #include "run/batch_run_state.h"
 #include "run/chronology_files.h"
+#include "run/data_set_dialogue.h"
 #include "run/startup.h"
 #include "common/fixed_format.h"
 #include "common/text_file.h"
@@ -34,6 +35,7 @@ struct BatchFiles {
 // blank text, the program ends.
 [[noreturn]] void endRun(BatchFiles& files, Console& console) {
   files.closeCollections();
+  files.report.close();
   pause(console, "");
   throw ProgramStop(0);
 }
@@ -137,6 +139,12 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
   files.data.close();
 
   reportSeriesCounts(state.series, console, files.report);
+  RunContext context{profile, state, console, files.report};
+  try {
+    runDataSetDialogue(context);
+  } catch (const AbnormalEnd&) {
+    endRun(files, console);
+  }
   files.report.close();
 }
 

@@ -100,13 +100,30 @@ FreeReadStatus readFreeAnswer(Console& console, float& value, std::string* answe
 
 char firstChar(std::string_view answer) { return answer.empty() ? ' ' : answer.front(); }
 
+bool answersTrue(std::string_view answer) {
+  switch (firstChar(answer)) {
+    case ' ':
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+      return false;
+    default:
+      return true;
+  }
+}
+
 IntAnswer readIntAnswer(Console& console, int defaultValue, bool slashStops) {
+  return readIntAnswer(console, std::to_string(defaultValue), slashStops);
+}
+
+IntAnswer readIntAnswer(Console& console, std::string_view defaultText, bool slashStops) {
   IntAnswer result;
   result.field = readAnswerField(console, kAnswerLength);
   if (slashStops && result.field[0] == '/') throw ProgramStop(0);
   if (result.field[0] == ' ') {
-    const std::string digits = std::to_string(defaultValue);
-    result.field.replace(0, std::min(digits.size(), result.field.size()), digits.substr(0, kAnswerLength));
+    const std::string_view text = defaultText.substr(0, kAnswerLength);
+    result.field.replace(0, text.size(), text);
   }
   std::string descriptor;
   const int width = intfrm(result.field, descriptor);

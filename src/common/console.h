@@ -112,6 +112,10 @@ FreeReadStatus readFreeAnswer(Console& console, float& value, std::string* answe
 // The first character of an answer, or a blank for an empty answer.
 char firstChar(std::string_view answer);
 
+// A "[T]rue or <[F]>alse" answer: an empty line, F, f, N and n mean no;
+// anything else means yes.
+bool answersTrue(std::string_view answer);
+
 // The numeric-question pattern: the answer is read into a 10-character
 // field; "/" in column 1 stops the program (when `slashStops`); a blank
 // in column 1 takes the default's digits; the field is then read through
@@ -122,5 +126,8 @@ struct IntAnswer {
   std::string field;  // the 10-character answer after default substitution
 };
 IntAnswer readIntAnswer(Console& console, int defaultValue, bool slashStops = true);
+// The same with the default's characters given as text (a question may
+// write blanks over the answer's first characters along with the digits).
+IntAnswer readIntAnswer(Console& console, std::string_view defaultText, bool slashStops = true);
 
 }  // namespace tolv

@@ -11,6 +11,7 @@ const ProgramProfile& batchProfile() {
       .creationDate = "02/12/2019",
       .postscriptGeometry = "600x800",
       .spectrumRows = 2001,
+      .dialogue = {},
   };
   return profile;
 }
@@ -28,6 +29,15 @@ const ProgramProfile& singleProfile() {
       .engineStabilizedMeans = true,
       .engineCapitalWarnings = true,
       .engineStandardHint = "Y or <RET> for Yes or N for no, okay?",
+      .dialogue = {.indexModeDefaults = false,
+                   .reportsPowerChoice = false,
+                   .inadmissibleMeanEndsRun = false,
+                   .reportsExtraSpline = false,
+                   .censoredHeading = "CENSORED DATA SET",
+                   .curveReportHeading = "CURVE FIT OPTION:",
+                   .endRiseInCurveReport = false,
+                   .rcsSplineMenuLine = "  -2:  Age-dependent spline smoothing",
+                   .rcsWindowPromptInitial = 'e'},
   };
   return profile;
 }

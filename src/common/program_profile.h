@@ -8,6 +8,36 @@ namespace tolv {
 
 enum class ProgramKind { kBatch, kSingle };
 
+// ---- Run dialogue -------------------------------------------------------
+// Where the two programs' shared dialogue pieces (index mode, series
+// processing, curve-fit menus, run-level questions) differ in text or
+// behaviour. Defaults are the batch program's.
+struct RunDialogueProfile {
+  // Index-mode and power prompts offer S and T in angle brackets, and an
+  // empty answer takes them; without defaults an empty index-mode answer
+  // is an error and an empty power answer means no transformation.
+  bool indexModeDefaults = true;
+  // "ADAPTIVE POWER TRANSFORMATIONS APPLIED TO THE TREE-RING DATA" in the
+  // report right after the index-mode line.
+  bool reportsPowerChoice = true;
+  // An inadmissible mean answer ends the run abnormally; otherwise the
+  // message and the question again.
+  bool inadmissibleMeanEndsRun = true;
+  // The additional-stabilization lines of the report.
+  bool reportsExtraSpline = true;
+  // Console heading of the statistics after a censoring.
+  std::string_view censoredHeading = "Censored Data Set";
+  // Report heading of the curve-option line.
+  std::string_view curveReportHeading = "CURVE FIT OPTION AT THE BEGINNING:";
+  // Option 8's report line names the end-rise choice and ends in " YEARS";
+  // otherwise one "AGE-DEPENDENT SPLINE SMOOTHING AND START:" line.
+  bool endRiseInCurveReport = true;
+  // The RCS menu's age-dependent spline line, and the first letter of its
+  // lowess and median window questions ("Enter" or "enter").
+  std::string_view rcsSplineMenuLine = "  -2:  age-dependent spline smoothing";
+  char rcsWindowPromptInitial = 'E';
+};
+
 // Everything that differs between the two programs. Each main picks one
 // profile and hands it down; shared routines read it instead of being
 // copied per program.
@@ -26,6 +56,9 @@ struct ProgramProfile {
   bool engineCapitalWarnings = false;  // rising-statistics warning and give-up texts in capitals
   // The re-ask hint of the standard stabilization question.
   std::string_view engineStandardHint = "Y or <RET> for Yes or N for No, okay?";
+
+  // ---- Run dialogue ----
+  RunDialogueProfile dialogue;
 
   bool isBatch() const { return kind == ProgramKind::kBatch; }
 };

@@ -1,0 +1,258 @@
+#include "run/option_dialogue.h"
+
+#include "common/fixed_format.h"
+#include "common/text_helpers.h"
+#include "run/startup.h"
+
+namespace tolv {
+namespace {
+
+constexpr int kArrowColumn = 50;
+constexpr int kChoiceColumn = 39;
+
+void reportLine(RunContext& ctx, std::string_view text, bool blankFirst = true) {
+  if (blankFirst) ctx.report.writeLine("");
+  ctx.report.writeLine(text);
+}
+
+void consoleMessage(RunContext& ctx, std::string_view text) {
+  writeLine(ctx.console, "");
+  writeLine(ctx.console, text);
+}
+
+// A question line with its choice mark at column 39.
+std::string choiceLine(std::string_view text, std::string_view mark) {
+  return Line().at(2).text(text).at(kChoiceColumn).text(mark).str();
+}
+
+void askIndexMode(RunContext& ctx) {
+  const RunDialogueProfile& dialogue = ctx.profile.dialogue;
+  RunSettings& settings = ctx.state.settings;
+  IndexChoice& choice = ctx.state.carryOver.indexChoice;
+  for (;;) {
+    settings.indexMode = IndexMode::kRatios;
+    settings.powered = false;
+    writeLine(ctx.console, "");
+    writePrompt(ctx.console,
+                dialogue.indexModeDefaults ? "Compute Indices by [R]atios or residual<[S]>"
+                                           : "Compute Indices by [R]atios or residual[S]",
+                kArrowColumn);
+    char answer = firstChar(readAnswer(ctx.console));
+    if (answer == ' ' && dialogue.indexModeDefaults) answer = 'S';
+    switch (answer) {
+      case 'R':
+      case 'r':
+        choice = IndexChoice::kRatios;
+        return;
+      case 'S':
+      case 's': {
+        settings.indexMode = IndexMode::kResiduals;
+        choice = IndexChoice::kResiduals;
+        writeLine(ctx.console, "");
+        writePrompt(ctx.console,
+                    dialogue.indexModeDefaults ? "Power transform data? <[T]>rue or [F]alse"
+                                               : "Power transform data? [T]rue or [F]alse",
+                    kArrowColumn);
+        char power = firstChar(readAnswer(ctx.console));
+        if (power == ' ' && dialogue.indexModeDefaults) power = 'T';
+        if (power == 'T' || power == 't') {
+          settings.powered = true;
+          choice = IndexChoice::kPoweredResiduals;
+        }
+        return;
+      }
+      case '/':
+        consoleMessage(ctx, " Program Terminating");
+        throw ProgramStop(0);
+      default:
+        consoleMessage(ctx, " Error reading input [R] or [S]. Try again or enter / to exit");
+    }
+  }
+}
+
+void askMean(RunContext& ctx) {
+  for (;;) {
+    writeLine(ctx.console, "");
+    writeLine(ctx.console, " How to calculate the mean chronology (/ to stop):");
+    writeLine(ctx.console, choiceLine("Non-robust arithmetic mean", " 1 "));
+    writeLine(ctx.console, choiceLine("Robust Tukey biweight mean", "<2>"));
+    writePrompt(ctx.console, "Robust is default, hit <RET> if you want it", kArrowColumn);
+    switch (readAnswerField(ctx.console, kAnswerLength)[0]) {
+      case '/':
+        throw ProgramStop(0);
+      case '1':
+        ctx.state.settings.meanChoice = MeanChoice::kArithmetic;
+        return;
+      case ' ':
+      case '2':
+        ctx.state.settings.meanChoice = MeanChoice::kBiweight;
+        return;
+      default:
+        consoleMessage(ctx, " Mean index choice not admissible");
+        if (ctx.profile.dialogue.inadmissibleMeanEndsRun) {
+          writeAbnormalTermination(ctx.profile, ctx.console);
+          throw AbnormalEnd();
+        }
+    }
+  }
+}
+
+// Mended: a negative window, which the engine cannot use, is refused like
+// the windows 1 to 24 (it used to be accepted and reported).
+void askWindow(RunContext& ctx) {
+  int& window = ctx.state.settings.rbarWindow;
+  for (;;) {
+    writeLine(ctx.console, "");
+    writeLine(ctx.console, " Enter running RBAR window width for variance");
+    writeLine(ctx.console, " stabilization. Must be .ge. 25 years and odd.");
+    writePrompt(ctx.console, "Default window width is 51 years, 0 to skip", kArrowColumn);
+    const IntAnswer answer = readIntAnswer(ctx.console, 51);
+    if (!answer.value) continue;
+    window = *answer.value;
+    if (window == 0) {
+      consoleMessage(ctx, " Running RBAR variance stabilization skipped");
+      return;
+    }
+    if (window < 25) {
+      consoleMessage(ctx, " Running RBAR window width must be .ge. 25");
+      continue;
+    }
+    if (window % 2 == 0) {
+      ++window;
+      consoleMessage(ctx, " Running RBAR window width increased to make it odd: " + formatI(window, 5));
+    }
+    return;
+  }
+}
+
+void askExtraSpline(RunContext& ctx) {
+  for (;;) {
+    writeLine(ctx.console, "");
+    writeLine(ctx.console, " Additional spline variance stabilization?");
+    writeLine(ctx.console, choiceLine("No additional spline stabilization", " 0 "));
+    writeLine(ctx.console, choiceLine("Age-dependent spline stabilization", "<1>"));
+    writeLine(ctx.console, choiceLine("Smoothing spline (percent N cutoff)", "<-9"));
+    writePrompt(ctx.console, choiceLine("Smoothing spline (fixed Yrs cutoff)", ">+9"), kArrowColumn, 1);
+    const IntAnswer answer = readIntAnswer(ctx.console, 1);
+    if (!answer.value) continue;
+    const int v = *answer.value;
+    if (v == 0 || v == 1 || v >= 10 || v <= -10) {
+      ctx.state.settings.extraSpline = v;
+      return;
+    }
+  }
+}
+
+void askTolerance(RunContext& ctx) {
+  float& tolerance = ctx.state.settings.tolerance;
+  for (;;) {
+    writeLine(ctx.console, "");
+    writeLine(ctx.console, " Enter the signal free convergence test");
+    writeLine(ctx.console, " based on minimizing the mean absolute");
+    writeLine(ctx.console, " differences between the current and");
+    writeLine(ctx.console, " preceeding chronologies:   ");
+    writeLine(ctx.console, "   Original Orbeck setting   1  0.0005");
+    writeLine(ctx.console, "   Current default setting  <2> 0.0001");
+    writePrompt(ctx.console, "  **** Roll Your Own ****   3  X.XXXX", kArrowColumn);
+    switch (firstChar(readAnswer(ctx.console))) {
+      case '/':
+        throw ProgramStop(0);
+      case '1':
+        tolerance = 0.0005f;
+        return;
+      case ' ':
+      case '2':
+        tolerance = 0.0001f;
+        return;
+      case '3': {
+        writeLine(ctx.console, "");
+        writePrompt(ctx.console, "Okay, enter YOUR convergence test", kArrowColumn);
+        std::string answer;
+        const FreeReadStatus status = readFreeAnswer(ctx.console, tolerance, &answer);
+        if (status == FreeReadStatus::kBadValue) continue;
+        // "/" ends the program here as at every run-level question.
+        const std::size_t start = answer.find_first_not_of(' ');
+        if (start != std::string::npos && answer[start] == '/') throw ProgramStop(0);
+        return;
+      }
+      default:
+        continue;
+    }
+  }
+}
+
+void writeMeanLine(RunContext& ctx) {
+  const MeanChoice mean = ctx.state.settings.meanChoice;
+  const char* label = mean == MeanChoice::kArithmetic ? "NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:"
+                                                       : "TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:";
+  reportLine(ctx, Line().at(2).text(label).text("  ").i(static_cast<int>(mean), 5).str());
+}
+
+void writeExtraSplineLine(RunContext& ctx) {
+  const int extra = ctx.state.settings.extraSpline;
+  reportLine(ctx, extra == 1 ? " ADDITIONAL SPLINE VARIANCE STABILIZATION OPTION: AGE-DEPENDENT SPLINE"
+                             : " ADDITIONAL SPLINE VARIANCE STABILIZATION OPTION - STANDARD SPLINE: " +
+                                   formatI(extra, 5));
+}
+
+}  // namespace
+
+void indexModeStep(RunContext& ctx) {
+  const IndexChoice& choice = ctx.state.carryOver.indexChoice;
+  if (choice == IndexChoice::kNotAsked) askIndexMode(ctx);
+  switch (choice) {
+    case IndexChoice::kRatios:
+      reportLine(ctx, " TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH");
+      break;
+    case IndexChoice::kResiduals:
+    case IndexChoice::kPoweredResiduals:
+      reportLine(ctx, " TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
+      if (choice == IndexChoice::kPoweredResiduals && ctx.profile.dialogue.reportsPowerChoice) {
+        reportLine(ctx, " ADAPTIVE POWER TRANSFORMATIONS APPLIED TO THE TREE-RING DATA", false);
+      }
+      break;
+    case IndexChoice::kNotAsked:
+      break;
+  }
+}
+
+void runLevelStep(RunContext& ctx) {
+  RunSettings& settings = ctx.state.settings;
+  CarryOver& carry = ctx.state.carryOver;
+  const bool ask = carry.runLevelDataSet == 0 || carry.runLevelDataSet == ctx.state.dataSetNumber;
+
+  if (ask) askMean(ctx);
+  writeMeanLine(ctx);
+
+  if (ask) askWindow(ctx);
+  reportLine(ctx, " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION: " + formatI(settings.rbarWindow, 5));
+
+  if (ask) {
+    // Without a window of 25 or more the question is not asked and no
+    // additional stabilization applies.
+    if (settings.rbarWindow >= 25) {
+      askExtraSpline(ctx);
+    } else {
+      settings.extraSpline = 0;
+    }
+    carry.extraSplineReset = settings.extraSpline;
+  }
+  if (ctx.profile.dialogue.reportsExtraSpline) writeExtraSplineLine(ctx);
+
+  settings.keepCode = false;
+  settings.rescale = true;
+  settings.highPass = true;
+
+  if (ask) askTolerance(ctx);
+
+  settings.recentre = true;
+  settings.medianTest = true;
+  settings.tweaks = true;
+  reportLine(ctx, " Vask CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE");
+  reportLine(ctx, " FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS USED.");
+  reportLine(ctx, " THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.", false);
+
+  if (ask) carry.runLevelDataSet = ctx.state.dataSetNumber;
+}
+
+}  // namespace tolv
