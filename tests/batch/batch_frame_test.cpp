@@ -196,7 +196,12 @@ TEST(BatchFrame, EveryListLineIsAnnouncedLoadedAndCountedInOrder) {
   dir.write("c.rwl", tucsonSeries("C1", 1999, {10, 20, 30}));
   // The third line is longer than 50 characters: only its first 50 count.
   dir.write("run.lst", "a.rwl\nb.rwl\nc.rwl" + std::string(45, ' ') + "ignored\n");
-  ScriptedConsole console({"run.lst", "", "1", "", "1", "", "1", ""});
+  // Each pass: the pause and the format; then the dialogue (index mode,
+  // power, series menu, curve menu with its two questions and, for the
+  // first data set only, mean, window, stabilization and tolerance).
+  ScriptedConsole console({"run.lst", "", "1", "", "", "", "", "", "", "", "", "", "",  //
+                           "", "1", "", "", "", "",                                     //
+                           "", "1", "", "", "", "", ""});
   EXPECT_EQ(runBatch(console), 0);
   const std::string& out = console.output();
   for (const char* n : {"  1", "  2", "  3"}) {
@@ -206,7 +211,7 @@ TEST(BatchFrame, EveryListLineIsAnnouncedLoadedAndCountedInOrder) {
   EXPECT_NE(out.find(" Total series read in:            2  1701  1704     4\n"), std::string::npos);
   EXPECT_NE(out.find(" Total series read in:            1  1850  1860    11\n"), std::string::npos);
   EXPECT_NE(out.find(" Total series read in:            1  1999  2001     3\n"), std::string::npos);
-  EXPECT_NE(out.find("\n\n Normal termination of program Tolvenard_TolvenardsBatch\n"), std::string::npos);
+  EXPECT_NE(out.find("==> \n Normal termination of program Tolvenard_TolvenardsBatch\n"), std::string::npos);
   const std::string report = dir.read("b_out_vTolvenardsBatch.txt");
   EXPECT_NE(report.find(" TOTAL SERIES READ IN:            1  1850  1860    11  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS\n"),
             std::string::npos);
