@@ -25,21 +25,24 @@ std::string choiceLine(std::string_view text, std::string_view mark) {
   return Line().at(2).text(text).at(kChoiceColumn).text(mark).str();
 }
 
+// A one-letter question whose prompt offers a default where the program
+// has defaults (`withDefault`, empty answer `defaultLetter`).
+char askLetter(RunContext& ctx, std::string_view withDefault, std::string_view withoutDefault, char defaultLetter) {
+  const bool defaults = ctx.profile.dialogue.indexModeDefaults;
+  writeLine(ctx.console, "");
+  writePrompt(ctx.console, defaults ? withDefault : withoutDefault, kArrowColumn);
+  const char answer = firstChar(readAnswer(ctx.console));
+  return answer == ' ' && defaults ? defaultLetter : answer;
+}
+
 void askIndexMode(RunContext& ctx) {
-  const RunDialogueProfile& dialogue = ctx.profile.dialogue;
   RunSettings& settings = ctx.state.settings;
   IndexChoice& choice = ctx.state.carryOver.indexChoice;
   for (;;) {
     settings.indexMode = IndexMode::kRatios;
     settings.powered = false;
-    writeLine(ctx.console, "");
-    writePrompt(ctx.console,
-                dialogue.indexModeDefaults ? "Compute Indices by [R]atios or residual<[S]>"
-                                           : "Compute Indices by [R]atios or residual[S]",
-                kArrowColumn);
-    char answer = firstChar(readAnswer(ctx.console));
-    if (answer == ' ' && dialogue.indexModeDefaults) answer = 'S';
-    switch (answer) {
+    switch (askLetter(ctx, "Compute Indices by [R]atios or residual<[S]>", "Compute Indices by [R]atios or residual[S]",
+                      'S')) {
       case 'R':
       case 'r':
         choice = IndexChoice::kRatios;
@@ -48,13 +51,8 @@ void askIndexMode(RunContext& ctx) {
       case 's': {
         settings.indexMode = IndexMode::kResiduals;
         choice = IndexChoice::kResiduals;
-        writeLine(ctx.console, "");
-        writePrompt(ctx.console,
-                    dialogue.indexModeDefaults ? "Power transform data? <[T]>rue or [F]alse"
-                                               : "Power transform data? [T]rue or [F]alse",
-                    kArrowColumn);
-        char power = firstChar(readAnswer(ctx.console));
-        if (power == ' ' && dialogue.indexModeDefaults) power = 'T';
+        const char power =
+            askLetter(ctx, "Power transform data? <[T]>rue or [F]alse", "Power transform data? [T]rue or [F]alse", 'T');
         if (power == 'T' || power == 't') {
           settings.powered = true;
           choice = IndexChoice::kPoweredResiduals;

@@ -54,6 +54,29 @@ void warnNoneKept(Console& console, const std::string& which) {
   pause(console, " Hit Return to continue");
 }
 
+// Choices 2 to 6: one number typed, then a censoring (which may keep no
+// series) or a truncation (censor nullptr).
+struct OneNumberChoice {
+  CensorOption option;
+  std::string_view prompt;
+  bool (*censor)(int, SeriesSet&, Console&);
+  std::string noneKept;  // after "No series were found "
+  std::string reportLine;
+};
+
+const OneNumberChoice kOneNumberChoices[] = {
+    {CensorOption::kMinSegmentLength, "Enter the MINIMUM segment length", cenbyseg,
+     "with a segment length of at least", " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: "},
+    {CensorOption::kMaxStartYear, "Enter the MAXIMUM starting year", cenbyify, "that start ON or BEFORE ",
+     " DATA ARE CENSORED BY MAXIMUM START YEAR: "},
+    {CensorOption::kMinStartYear, "Enter the MINIMUM start year", cenayify, "that start ON or AFTER ",
+     " DATA ARE CENSORED BY MINIMUM START YEAR: "},
+    {CensorOption::kTruncateBefore, "Truncate series BEFORE a MINIMUM start year", nullptr, "",
+     " DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: "},
+    {CensorOption::kTruncateAfter, "Truncate series AFTER a MAXIMUM end year", nullptr, "",
+     " DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: "},
+};
+
 // The menu until a choice goes through; nullopt for "as read in".
 std::optional<CensorRecord> seriesMenu(RunContext& ctx) {
   SeriesSet& set = ctx.state.series;
@@ -67,44 +90,21 @@ std::optional<CensorRecord> seriesMenu(RunContext& ctx) {
       case ' ':
       case '1':
         return std::nullopt;
-      case '2': {
-        const int length = askNumber(console, "Enter the MINIMUM segment length");
-        if (!cenbyseg(length, set, console)) {
-          warnNoneKept(console, "with a segment length of at least" + formatI(length, 5));
-          continue;
-        }
-        reportLine(ctx, " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: " + formatI(length, 5));
-        return CensorRecord{CensorOption::kMinSegmentLength, length, 0};
-      }
-      case '3': {
-        const int year = askNumber(console, "Enter the MAXIMUM starting year");
-        if (!cenbyify(year, set, console)) {
-          warnNoneKept(console, "that start ON or BEFORE " + formatI(year, 5));
-          continue;
-        }
-        reportLine(ctx, " DATA ARE CENSORED BY MAXIMUM START YEAR: " + formatI(year, 5));
-        return CensorRecord{CensorOption::kMaxStartYear, year, 0};
-      }
-      case '4': {
-        const int year = askNumber(console, "Enter the MINIMUM start year");
-        if (!cenayify(year, set, console)) {
-          warnNoneKept(console, "that start ON or AFTER " + formatI(year, 5));
-          continue;
-        }
-        reportLine(ctx, " DATA ARE CENSORED BY MINIMUM START YEAR: " + formatI(year, 5));
-        return CensorRecord{CensorOption::kMinStartYear, year, 0};
-      }
-      case '5': {
-        const int year = askNumber(console, "Truncate series BEFORE a MINIMUM start year");
-        truncateSeries(CensorOption::kTruncateBefore, year, set, console);
-        reportLine(ctx, " DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: " + formatI(year, 5));
-        return CensorRecord{CensorOption::kTruncateBefore, year, 0};
-      }
+      case '2':
+      case '3':
+      case '4':
+      case '5':
       case '6': {
-        const int year = askNumber(console, "Truncate series AFTER a MAXIMUM end year");
-        truncateSeries(CensorOption::kTruncateAfter, year, set, console);
-        reportLine(ctx, " DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: " + formatI(year, 5));
-        return CensorRecord{CensorOption::kTruncateAfter, year, 0};
+        const OneNumberChoice& choice = kOneNumberChoices[answer - '2'];
+        const int number = askNumber(console, choice.prompt);
+        if (choice.censor == nullptr) {
+          truncateSeries(choice.option, number, set, console);
+        } else if (!choice.censor(number, set, console)) {
+          warnNoneKept(console, choice.noneKept + formatI(number, 5));
+          continue;
+        }
+        reportLine(ctx, choice.reportLine + formatI(number, 5));
+        return CensorRecord{choice.option, number, 0};
       }
       case '7': {
         int first = 0;
