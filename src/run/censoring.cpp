@@ -254,6 +254,7 @@ bool savcen(const CensorRecord& record, const SeriesSet& set, std::string_view d
           .values = set.values.column(j).first(static_cast<std::size_t>(row.count)),
           .tag = tags.line});
   }
+  out.close();
   return true;
 }
 
