@@ -266,7 +266,8 @@ TEST(BatchFrame, AReportThatCannotBeWrittenStopsTheRunNamingIt) {
   dir.write("run.lst", "a.rwl\nb.rwl\n");
   // The report's name leads to a device that is always full.
   std::filesystem::create_symlink("/dev/full", dir.path() / "a_out_vTolvenardsBatch.txt");
-  ScriptedConsole console({"run.lst", "", "1", "", "1", ""});
+  // The pause, the format and the first data set's dialogue (all defaults).
+  ScriptedConsole console({"run.lst", "", "1", "", "", "", "", "", "", "", "", "", ""});
   try {
     runBatchProgram(batchProfile(), console);
     FAIL() << "the run went on";
