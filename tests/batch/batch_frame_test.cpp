@@ -60,6 +60,21 @@ std::string tucsonSeries(const std::string& id, int firstYear, const std::vector
   return out;
 }
 
+// Answers for a run in which every data set takes every default: the list
+// file; per data set the pause, the format and the dialogue (index mode,
+// power, series menu, curve menu with its two questions and, for the first
+// data set only, mean, window, stabilization and tolerance); then "Hit
+// RETURN to Quit".
+std::vector<std::string> defaultAnswers(int dataSets) {
+  std::vector<std::string> answers = {"run.lst"};
+  for (int k = 1; k <= dataSets; ++k) {
+    answers.insert(answers.end(), {"", "1"});
+    answers.insert(answers.end(), k == 1 ? 10 : 4, "");
+  }
+  answers.push_back("");
+  return answers;
+}
+
 TEST(BatchFrame, BannerShowsLimitsAndVersion) {
   ScratchDir dir("banner");
   dir.write("empty.lst", "");
@@ -196,12 +211,7 @@ TEST(BatchFrame, EveryListLineIsAnnouncedLoadedAndCountedInOrder) {
   dir.write("c.rwl", tucsonSeries("C1", 1999, {10, 20, 30}));
   // The third line is longer than 50 characters: only its first 50 count.
   dir.write("run.lst", "a.rwl\nb.rwl\nc.rwl" + std::string(45, ' ') + "ignored\n");
-  // Each pass: the pause and the format; then the dialogue (index mode,
-  // power, series menu, curve menu with its two questions and, for the
-  // first data set only, mean, window, stabilization and tolerance).
-  ScriptedConsole console({"run.lst", "", "1", "", "", "", "", "", "", "", "", "", "",  //
-                           "", "1", "", "", "", "",                                     //
-                           "", "1", "", "", "", "", ""});
+  ScriptedConsole console(defaultAnswers(3));
   EXPECT_EQ(runBatch(console), 0);
   const std::string& out = console.output();
   for (const char* n : {"  1", "  2", "  3"}) {
@@ -266,8 +276,7 @@ TEST(BatchFrame, AReportThatCannotBeWrittenStopsTheRunNamingIt) {
   dir.write("run.lst", "a.rwl\nb.rwl\n");
   // The report's name leads to a device that is always full.
   std::filesystem::create_symlink("/dev/full", dir.path() / "a_out_vTolvenardsBatch.txt");
-  // The pause, the format and the first data set's dialogue (all defaults).
-  ScriptedConsole console({"run.lst", "", "1", "", "", "", "", "", "", "", "", "", ""});
+  ScriptedConsole console(defaultAnswers(1));
   try {
     runBatchProgram(batchProfile(), console);
     FAIL() << "the run went on";
@@ -296,7 +305,7 @@ TEST(BatchFrame, DataSetsInFoldersGetTheirOutputsBesideThem) {
   dir.write("north/site.rwl", tucsonSeries("N1", 1701, {100, 120, 130}));
   dir.write("south.v2/site.rwl", tucsonSeries("S1", 1850, {50, 60}));
   dir.write("run.lst", "./north/site.rwl\nsouth.v2/site.rwl\n");
-  ScriptedConsole console({"run.lst", "", "1", "", "1", ""});
+  ScriptedConsole console(defaultAnswers(2));
   EXPECT_EQ(runBatch(console), 0);
   EXPECT_NE(dir.read("north/site_out_vTolvenardsBatch.txt").find("TOTAL SERIES READ IN:            1  1701  1703"),
             std::string::npos);
@@ -315,13 +324,13 @@ TEST(BatchFrame, ListFilesOfEveryLineEndingAndWithBlankLinesRunEveryDataSet) {
     for (testing::LineEnding e : testing::kAllLineEndings) {
       const std::string what = std::string(testing::lineEndingName(e)) + ", " + std::to_string(lines.size()) + " lines";
       dir.write("run.lst", testing::withLineEnding(lines, e));
-      ScriptedConsole console({"run.lst", "", "1", "", "1", ""});
+      ScriptedConsole console(defaultAnswers(2));
       EXPECT_EQ(runBatch(console), 0) << what;
       const std::string& out = console.output();
       EXPECT_NE(out.find("number   1 being processed: a.rwl"), std::string::npos) << what;
       EXPECT_NE(out.find("number   2 being processed: b.rwl"), std::string::npos) << what;
       EXPECT_EQ(out.find("Data set number   3"), std::string::npos) << what;
-      EXPECT_NE(out.find("\n\n Normal termination of program Tolvenard_TolvenardsBatch\n"), std::string::npos) << what;
+      EXPECT_NE(out.find("==> \n Normal termination of program Tolvenard_TolvenardsBatch\n"), std::string::npos) << what;
       EXPECT_EQ(console.answersLeft(), 0u) << what;
     }
   }
