@@ -36,9 +36,9 @@ void writeMenu(Console& console) {
 }
 
 // A number typed in free form; the prompt comes again until one is read.
-int askNumber(Console& console, std::string_view prompt, bool blankFirst = true) {
+int askNumber(Console& console, std::string_view prompt) {
   for (;;) {
-    if (blankFirst) writeLine(console, "");
+    writeLine(console, "");
     writePrompt(console, prompt, kArrowColumn);
     int value = 0;
     if (readFreeAnswer(console, value) == FreeReadStatus::kValue) return value;
@@ -60,11 +60,11 @@ struct OneNumberChoice {
   CensorOption option;
   std::string_view prompt;
   bool (*censor)(int, SeriesSet&, Console&);
-  std::string noneKept;  // after "No series were found "
-  std::string reportLine;
+  std::string_view noneKept;  // after "No series were found "
+  std::string_view reportLine;
 };
 
-const OneNumberChoice kOneNumberChoices[] = {
+constexpr OneNumberChoice kOneNumberChoices[] = {
     {CensorOption::kMinSegmentLength, "Enter the MINIMUM segment length", cenbyseg,
      "with a segment length of at least", " DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: "},
     {CensorOption::kMaxStartYear, "Enter the MAXIMUM starting year", cenbyify, "that start ON or BEFORE ",
@@ -100,10 +100,10 @@ std::optional<CensorRecord> seriesMenu(RunContext& ctx) {
         if (choice.censor == nullptr) {
           truncateSeries(choice.option, number, set, console);
         } else if (!choice.censor(number, set, console)) {
-          warnNoneKept(console, choice.noneKept + formatI(number, 5));
+          warnNoneKept(console, std::string(choice.noneKept) + formatI(number, 5));
           continue;
         }
-        reportLine(ctx, choice.reportLine + formatI(number, 5));
+        reportLine(ctx, std::string(choice.reportLine) + formatI(number, 5));
         return CensorRecord{choice.option, number, 0};
       }
       case '7': {

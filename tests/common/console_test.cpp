@@ -73,6 +73,22 @@ TEST(IntAnswer, DefaultsSlashAndUnreadableAnswers) {
   EXPECT_EQ(readIntAnswer(slashAsText, 1, /*slashStops=*/false).value, std::nullopt);
 }
 
+// A default given as text may blank the answer's next characters: "7"
+// and a blank over " 5" leave 7, where the digits alone give 75.
+TEST(IntAnswer, DefaultTextIsWrittenWholeOverTheAnswer) {
+  ScriptedConsole console({" 5", " 5", "  5"});
+  EXPECT_EQ(readIntAnswer(console, "7 ").value, 7);
+  EXPECT_EQ(readIntAnswer(console, "7").value, 75);
+  EXPECT_EQ(readIntAnswer(console, "7 ").value, 7);  // "7  5": the field is two characters wide
+}
+
+// "[T]rue or <[F]>alse" questions. Mended: N and n mean no, as F, f and an
+// empty answer do; every other answer means yes.
+TEST(Answers, TrueFalseQuestionsTakeNAsNo) {
+  for (const char* no : {"", " T", "F", "f", "false", "N", "n", "no"}) EXPECT_FALSE(answersTrue(no)) << no;
+  for (const char* yes : {"T", "t", "true", "Y", "y", "x", "1"}) EXPECT_TRUE(answersTrue(yes)) << yes;
+}
+
 TEST(FreeAnswer, SkipsEmptyLinesAndKeepsTheValueOnANull) {
   struct Case {
     std::vector<std::string> lines;
