@@ -266,8 +266,7 @@ void generalCurveMenu(RunContext& ctx) {
 void writeCurveOptionLines(RunContext& ctx) {
   const RunSettings& settings = ctx.state.settings;
   const RunDialogueProfile& dialogue = ctx.profile.dialogue;
-  ctx.report.writeLine("");
-  ctx.report.writeLine(Line().at(2).text(dialogue.curveReportHeading).str());
+  ctx.reportLine(Line().at(2).text(dialogue.curveReportHeading).str());
   const char* label = curveLabel(settings.curveOption, settings.noEndRise, dialogue.endRiseInCurveReport);
   if (label == nullptr) return;
   Line line;
@@ -277,7 +276,7 @@ void writeCurveOptionLines(RunContext& ctx) {
     line.i(settings.stiffness, 5);
     if (dialogue.endRiseInCurveReport) line.text(" YEARS");
   }
-  ctx.report.writeLine(line.str());
+  ctx.reportLine(line.str(), false);
 }
 
 void curveFitStep(RunContext& ctx) {

@@ -10,11 +10,6 @@ namespace {
 constexpr int kArrowColumn = 50;
 constexpr int kChoiceColumn = 39;
 
-void reportLine(RunContext& ctx, std::string_view text, bool blankFirst = true) {
-  if (blankFirst) ctx.report.writeLine("");
-  ctx.report.writeLine(text);
-}
-
 void consoleMessage(RunContext& ctx, std::string_view text) {
   writeLine(ctx.console, "");
   writeLine(ctx.console, text);
@@ -183,12 +178,12 @@ void writeMeanLine(RunContext& ctx) {
   const MeanChoice mean = ctx.state.settings.meanChoice;
   const char* label = mean == MeanChoice::kArithmetic ? "NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:"
                                                        : "TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:";
-  reportLine(ctx, Line().at(2).text(label).text("  ").i(static_cast<int>(mean), 5).str());
+  ctx.reportLine(Line().at(2).text(label).text("  ").i(static_cast<int>(mean), 5).str());
 }
 
 void writeExtraSplineLine(RunContext& ctx) {
   const int extra = ctx.state.settings.extraSpline;
-  reportLine(ctx, extra == 1 ? " ADDITIONAL SPLINE VARIANCE STABILIZATION OPTION: AGE-DEPENDENT SPLINE"
+  ctx.reportLine(extra == 1 ? " ADDITIONAL SPLINE VARIANCE STABILIZATION OPTION: AGE-DEPENDENT SPLINE"
                              : " ADDITIONAL SPLINE VARIANCE STABILIZATION OPTION - STANDARD SPLINE: " +
                                    formatI(extra, 5));
 }
@@ -200,13 +195,13 @@ void indexModeStep(RunContext& ctx) {
   if (choice == IndexChoice::kNotAsked) askIndexMode(ctx);
   switch (choice) {
     case IndexChoice::kRatios:
-      reportLine(ctx, " TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH");
+      ctx.reportLine(" TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH");
       break;
     case IndexChoice::kResiduals:
     case IndexChoice::kPoweredResiduals:
-      reportLine(ctx, " TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
+      ctx.reportLine(" TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
       if (choice == IndexChoice::kPoweredResiduals && ctx.profile.dialogue.reportsPowerChoice) {
-        reportLine(ctx, " ADAPTIVE POWER TRANSFORMATIONS APPLIED TO THE TREE-RING DATA", false);
+        ctx.reportLine(" ADAPTIVE POWER TRANSFORMATIONS APPLIED TO THE TREE-RING DATA", false);
       }
       break;
     case IndexChoice::kNotAsked:
@@ -223,7 +218,7 @@ void runLevelStep(RunContext& ctx) {
   writeMeanLine(ctx);
 
   if (ask) askWindow(ctx);
-  reportLine(ctx, " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION: " + formatI(settings.rbarWindow, 5));
+  ctx.reportLine(" RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION: " + formatI(settings.rbarWindow, 5));
 
   if (ask) {
     // Without a window of 25 or more the question is not asked and no
@@ -246,9 +241,9 @@ void runLevelStep(RunContext& ctx) {
   settings.recentre = true;
   settings.medianTest = true;
   settings.tweaks = true;
-  reportLine(ctx, " Vask CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE");
-  reportLine(ctx, " FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS USED.");
-  reportLine(ctx, " THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.", false);
+  ctx.reportLine(" Vask CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE");
+  ctx.reportLine(" FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS USED.");
+  ctx.reportLine(" THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.", false);
 
   if (ask) carry.runLevelDataSet = ctx.state.dataSetNumber;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "common/console.h"
 #include "common/program_profile.h"
 #include "common/text_file.h"
@@ -14,6 +16,12 @@ struct RunContext {
   BatchRunState& state;
   Console& console;
   TextOutput& report;
+
+  // A line of the report, after a blank line unless told otherwise.
+  void reportLine(std::string_view text, bool blankFirst = true) const {
+    if (blankFirst) report.writeLine("");
+    report.writeLine(text);
+  }
 };
 
 // The run ends abnormally: the dialogue has written its message and the

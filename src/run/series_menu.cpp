@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kArrowColumn = 50;
 
-void reportLine(RunContext& ctx, std::string_view text) {
-  ctx.report.writeLine("");
-  ctx.report.writeLine(text);
-}
-
 void writeMenu(Console& console) {
   writeLine(console, "");
   writeLine(console, " Series processing options (/ to exit):");
@@ -103,7 +98,7 @@ std::optional<CensorRecord> seriesMenu(RunContext& ctx) {
           warnNoneKept(console, std::string(choice.noneKept) + formatI(number, 5));
           continue;
         }
-        reportLine(ctx, std::string(choice.reportLine) + formatI(number, 5));
+        ctx.reportLine(std::string(choice.reportLine) + formatI(number, 5));
         return CensorRecord{choice.option, number, 0};
       }
       case '7': {
@@ -123,7 +118,7 @@ std::optional<CensorRecord> seriesMenu(RunContext& ctx) {
           warnNoneKept(console, "that cover the years" + formatI(first, 5) + " to" + formatI(last, 5));
           continue;
         }
-        reportLine(ctx, " DATA ARE CENSORED BY COMMON START AND END YEARS: " + formatI(first, 5) + formatI(last, 6));
+        ctx.reportLine(" DATA ARE CENSORED BY COMMON START AND END YEARS: " + formatI(first, 5) + formatI(last, 6));
         return CensorRecord{CensorOption::kCommonPeriod, first, last};
       }
       default:
