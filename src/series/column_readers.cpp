@@ -36,7 +36,7 @@ bool rd1col(Console& console, TextInput& data, SeriesSet& set, const BuildLimits
     return false;
   };
 
-  YearExtremes extremes;
+  YearExtremes extremes(limits.maxYears);
   set.count = 0;
   while (true) {
     if (!nextNonBlank()) break;
@@ -56,6 +56,7 @@ bool rd1col(Console& console, TextInput& data, SeriesSet& set, const BuildLimits
       extremes.writeSummary(set);
       return false;
     }
+    const int firstYearLine = data.lineNumber();
     const std::span<float> column = set.values.column(series);
     int n = 0;
     while (nextNonBlank()) {
@@ -72,9 +73,13 @@ bool rd1col(Console& console, TextInput& data, SeriesSet& set, const BuildLimits
       }
       column[static_cast<std::size_t>(n++)] = value;
     }
+    // Mended: a huge first year overflowed the last year's computation.
+    if (!admitSeriesYears(console, {data.path(), firstYearLine, id}, firstYear, n, extremes)) {
+      extremes.writeSummary(set);
+      return false;
+    }
     set.ids[static_cast<std::size_t>(series)] = id;
     set.years[series] = {firstYear, firstYear + n - 1, n};
-    extremes.add(set.years[series]);
     ++set.count;
   }
   extremes.writeSummary(set);
@@ -115,7 +120,7 @@ bool MultiColumnReader::readWords(TextInput& data, int count) {
 
 bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set) {
   set.count = 0;
-  YearExtremes extremes;
+  YearExtremes extremes(limits_.maxYears);
   extremes.writeSummary(set);
 
   writeLine(console, "");
@@ -200,6 +205,8 @@ bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set
         reportSeriesTooLong(console, data.path(), set.ids[s], limits_.maxYears);
         return false;
       }
+      // Every value's year counts towards the data set's span.
+      if (!admitSeriesYears(console, {data.path(), data.lineNumber(), set.ids[s]}, year, 1, extremes)) return false;
       const std::span<float> column = set.values.column(j);
       for (long long gap = lastRow_[s] + 1; gap < row; ++gap) column[static_cast<std::size_t>(gap)] = kMissingValue;
       column[static_cast<std::size_t>(row)] = value;
@@ -215,7 +222,6 @@ bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set
       continue;
     }
     set.years[j] = {firstYear_[s], firstYear_[s] + lastRow_[s], lastRow_[s] + 1};
-    extremes.add(set.years[j]);
   }
   set.count = nseries;
   extremes.writeSummary(set);

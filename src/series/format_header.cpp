@@ -245,6 +245,7 @@ DatarResult datar(std::string_view firstLine, std::string& lineBuffer, std::span
   } else if (status == EditDescriptor::Status::kBadField) {
     writeLine(console, " >> sbr datar:  error reading data");
   }
+  result.readFailed = status != EditDescriptor::Status::kRead;
   // Mended: values a failed read left unread were stale buffer contents.
   std::fill(wanted.begin() + read, wanted.end(), kMissingValue);
   return result;

@@ -54,6 +54,9 @@ struct DatarResult {
   int count = 0;      // from the header; kEndOfData (-999) when the file ended before one
   int firstYear = 0;
   bool tooLong = false;  // the header's count exceeds the buffer: nothing was read
+  // The values could not be read whole (the file ended, or a field is no
+  // number); the message is on the console.
+  bool readFailed = false;
 };
 
 // Reads one format-header series, starting with `firstLine` (the line

@@ -35,10 +35,41 @@ void reportTooManyRows(Console& console, std::string_view file, int maxYears) {
                               maxYears));
 }
 
-void reportSpanTooLong(Console& console, std::string_view file, const YearTable::Row& summary, int maxYears) {
-  report(console, fmt::format(" File {}: the series span the years {} to {}, {} years, but this program holds "
-                              "at most {} years.",
-                              file, summary.first, summary.last, summary.count, maxYears));
+YearCheck YearExtremes::add(long long first, long long count) {
+  const long long last = first + count - 1;
+  if (first < -kYearLimit || first > kYearLimit || last > kYearLimit) return YearCheck::kOutOfRange;
+  if (spanWith(first, last) > maxYears_) return YearCheck::kSpanTooLong;
+  first_ = static_cast<int>(firstWith(first));
+  last_ = static_cast<int>(lastWith(last));
+  any_ = true;
+  return YearCheck::kOk;
+}
+
+long long YearExtremes::spanWith(long long first, long long last) const { return lastWith(last) - firstWith(first) + 1; }
+
+void YearExtremes::writeSummary(SeriesSet& set) const {
+  set.summary() = any_ ? YearTable::Row{first_, last_, last_ - first_ + 1} : YearTable::Row{};
+}
+
+bool admitSeriesYears(Console& console, const SeriesPlace& place, long long first, long long count,
+                      YearExtremes& extremes) {
+  const long long last = first + count - 1;
+  switch (extremes.add(first, count)) {
+    case YearCheck::kOk:
+      return true;
+    case YearCheck::kOutOfRange:
+      report(console, fmt::format(" File {}, line {}: series {} holds the years {} to {}, outside the years this "
+                                  "program holds ({} to {}).",
+                                  place.file, place.line, trimRight(place.id), first, last, -kYearLimit, kYearLimit));
+      return false;
+    case YearCheck::kSpanTooLong:
+      report(console, fmt::format(" File {}, line {}: with series {} the series span the years {} to {}, {} years, "
+                                  "but this program holds at most {} years.",
+                                  place.file, place.line, trimRight(place.id), extremes.firstWith(first),
+                                  extremes.lastWith(last), extremes.spanWith(first, last), extremes.maxYears()));
+      return false;
+  }
+  return false;
 }
 
 void stopOnReadError(std::string_view question, std::string_view answer) {

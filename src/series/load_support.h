@@ -16,27 +16,60 @@ inline constexpr int kReadErrorStatus = 2;
 // Ends the program with a read-error report naming the question and the answer.
 [[noreturn]] void stopOnReadError(std::string_view question, std::string_view answer);
 
-// The data set's first and last year, gathered while series are stored.
+// The years a data set may hold: far beyond any calendar, and with room
+// left so that no year computation (a series' last year, a decade's
+// start) overflows the integers.
+inline constexpr long long kYearLimit = 999'999'999;
+
+// What a series' years do to the data set.
+enum class YearCheck {
+  kOk,
+  kOutOfRange,   // a year beyond +-kYearLimit
+  kSpanTooLong,  // with this series the data set spans more than maxYears
+};
+
+// The data set's first and last year, taken from the series as they are
+// stored. Mended: the extremes started from 9999 and -9999, so a data set
+// wholly before -9999 or after 9999 got a wrong summary row or a span
+// that does not exist.
 class YearExtremes {
  public:
-  void add(const YearTable::Row& row) {
-    first_ = std::min(first_, row.first);
-    last_ = std::max(last_, row.last);
-    any_ = true;
-  }
+  explicit YearExtremes(int maxYears) : maxYears_(maxYears) {}
+
+  // A series of `count` values from the year `first`, that is the years
+  // first to first + count - 1 (a series without values counts with its
+  // first year and the year before, as its row in the year table shows).
+  // Nothing is added unless kOk. Wide integers: nothing overflows here.
+  YearCheck add(long long first, long long count);
+
   // The summary row after the last series: first year, last year, span.
-  // A load without a series gets (0, 0, 0) rather than the reset values.
-  void writeSummary(SeriesSet& set) const {
-    set.summary() = any_ ? YearTable::Row{first_, last_, last_ - first_ + 1} : YearTable::Row{};
-  }
+  // A load without a series gets (0, 0, 0).
+  void writeSummary(SeriesSet& set) const;
+
+  // The span the data set would have with a series of these years.
+  long long spanWith(long long first, long long last) const;
+  long long firstWith(long long first) const { return any_ ? std::min<long long>(first_, first) : first; }
+  long long lastWith(long long last) const { return any_ ? std::max<long long>(last_, last) : last; }
+  int maxYears() const { return maxYears_; }
 
  private:
-  static constexpr int kNoFirstYear = 9999;
-  static constexpr int kNoLastYear = -9999;
-  int first_ = kNoFirstYear;
-  int last_ = kNoLastYear;
+  int maxYears_;
+  int first_ = 0;
+  int last_ = 0;
   bool any_ = false;
 };
+
+// Where a series was read, for the messages that name it.
+struct SeriesPlace {
+  std::string_view file;
+  int line = 0;
+  std::string_view id;
+};
+
+// Adds a series' years to the extremes; when they cannot be stored, says
+// so naming the file, the line and the series, and returns false.
+bool admitSeriesYears(Console& console, const SeriesPlace& place, long long first, long long count,
+                      YearExtremes& extremes);
 
 // Messages for data that exceed the storage of this build; each names the
 // file and the limit (and the series where one is concerned).
@@ -44,9 +77,6 @@ void reportTooManySeries(Console& console, std::string_view file, std::string_vi
 void reportSeriesTooLong(Console& console, std::string_view file, std::string_view id, int maxYears);
 void reportTooManyColumns(Console& console, std::string_view file, int columns, int maxSeries);
 void reportTooManyRows(Console& console, std::string_view file, int maxYears);
-// The series fit one by one but together span more years than the
-// year-aligned matrices of the engine hold.
-void reportSpanTooLong(Console& console, std::string_view file, const YearTable::Row& summary, int maxYears);
 
 // An identifier of 8 characters from the first word of a text (words end
 // at a blank, comma or slash).

@@ -55,6 +55,43 @@ void markMissingTitles(std::array<std::string, 3>& titles) {
   }
 }
 
+// Says what went wrong with a Tucson series. True when the series stands
+// (a missing end marker: a warning), false when the load fails.
+bool reportTucsonIssue(Console& console, const SeriesPlace& place, const TucsonSeriesIn& series, int maxYears) {
+  const std::string_view id = trimRight(place.id);
+  const auto endedAt = [&](std::string_view why) {
+    writeLine(console, "");
+    writeLine(console, fmt::format(" Warning: file {}, line {}: series {} has no end marker; {}.", place.file,
+                                   series.issueLine, id, why));
+    writeLine(console, fmt::format(" The series ends at its last value, year {}; its values are taken in 0.01 mm.",
+                                   series.firstYear + series.count - 1));
+    return true;
+  };
+  switch (series.issue) {
+    case TucsonIssue::kNone:
+      return true;
+    case TucsonIssue::kEndedByNextSeries:
+      return endedAt("this line begins another series");
+    case TucsonIssue::kEndedByEndOfFile:
+      return endedAt("the file ends here");
+    case TucsonIssue::kTooLong:
+      reportSeriesTooLong(console, place.file, place.id, maxYears);
+      return false;
+    case TucsonIssue::kUnreadableLine:
+      writeLine(console, "");
+      writeLine(console, fmt::format(" File {}, line {}: this line inside series {} is not a data line (a number "
+                                     "field holds other characters).",
+                                     place.file, series.issueLine, id));
+      return false;
+    case TucsonIssue::kBadValues:
+      writeLine(console, "");
+      writeLine(console, fmt::format(" File {}, line {}: the values of series {} could not be read whole.",
+                                     place.file, place.line, id));
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 LoadOptions loadOptionsFor(const ProgramProfile& profile, FormatHelp formatHelp) {
@@ -74,11 +111,15 @@ int DataSetLoader::failed(Console& console) {
 }
 
 int DataSetLoader::finished(Console& console, const TextInput& data, const SeriesSet& set) {
-  // Mended: series that fit one by one but together span more years than
-  // maxYears overflowed the engine's year-aligned matrices.
-  const YearTable::Row& summary = set.summary();
-  if (static_cast<long long>(summary.last) - summary.first + 1 > options_.limits.maxYears) {
-    reportSpanTooLong(console, data.path(), summary, options_.limits.maxYears);
+  // Mended: an empty file, one of header lines only, or one read with the
+  // wrong layout was read "successfully" with no series, and the run went
+  // on with nothing.
+  if (set.summary().count == 0) {
+    writeLine(console, "");
+    writeLine(console, set.count == 0
+                           ? fmt::format(" No series found in file {}: is its layout the one chosen?", data.path())
+                           : fmt::format(" No values found in the {} series of file {}: is its layout the one chosen?",
+                                         set.count, data.path()));
     return failed(console);
   }
   writeLine(console, "");
@@ -161,19 +202,18 @@ int DataSetLoader::loadTucson(Console& console, TextInput& data, SeriesSet& set,
   const bool ringWidths = layout == TucsonLayout::kRingWidths;
   const TucsonReadOptions options{.layout = layout, .keepDepths = false};
   TucsonReadState state;
-  YearExtremes extremes;
+  YearExtremes extremes(options_.limits.maxYears);
   set.count = 0;
+  const auto fail = [&]() {
+    extremes.writeSummary(set);
+    return failed(console);
+  };
   while (true) {
     const TucsonSeriesIn series = tucson_.trrw(data, console, options, state);
     if (ringWidths) markMissingTitles(state.titles);
     set.titles = state.titles;
-    // Mended: series longer than maxYears, or more than maxSeries of
-    // them, were read past the storage.
-    if (series.tooLong) {
-      reportSeriesTooLong(console, data.path(), series.id, options_.limits.maxYears);
-      extremes.writeSummary(set);
-      return failed(console);
-    }
+    const SeriesPlace place{data.path(), series.firstLine, series.id};
+    if (!reportTucsonIssue(console, place, series, options_.limits.maxYears)) return fail();
     // A chronology read has no such check, but a negative count (a
     // format-header file ending before its header) is no series either.
     const bool unreadable = ringWidths ? series.count < 1 : series.count < 0;
@@ -187,16 +227,16 @@ int DataSetLoader::loadTucson(Console& console, TextInput& data, SeriesSet& set,
       return kLoadFailed;
     }
     if (state.seriesNumber == kEndOfData) break;
+    // Mended: more than maxSeries series were read past the storage.
     if (set.count == options_.limits.maxSeries) {
       reportTooManySeries(console, data.path(), series.id, options_.limits.maxSeries);
-      extremes.writeSummary(set);
-      return failed(console);
+      return fail();
     }
+    if (!admitSeriesYears(console, place, series.firstYear, series.count, extremes)) return fail();
     const int j = set.count;
     std::copy(series.values.begin(), series.values.end(), set.values.column(j).begin());
     set.ids[static_cast<std::size_t>(j)] = series.id;
     set.years[j] = {series.firstYear, series.firstYear + series.count - 1, series.count};
-    extremes.add(set.years[j]);
     ++set.count;
   }
   extremes.writeSummary(set);

@@ -17,6 +17,7 @@ namespace tolv {
 namespace {
 
 constexpr int kMaxTitleLines = 25;          // the next title line of a call ends it
+constexpr int kRingWidthValueColumn = 13;   // first value field
 constexpr int kRingWidthValueWidth = 6;
 constexpr int kRingWidthTagColumn = 75;
 constexpr int kChronologyPairColumn = 11;   // first index field
@@ -141,18 +142,22 @@ LineYearColumns columnsOfLine(TucsonLayout layout, std::string_view line) {
 // indices are scaled by the caller.
 bool decodeLine(TucsonLayout layout, std::string_view line, DecodedLine& d,
                 std::span<float, kValuesPerLine> ringWidths) {
-  const LineYearColumns cols = columnsOfLine(layout, line);
+  const LineYearColumns plain{plainIdWidth(layout), 4};
+  LineYearColumns cols = columnsOfLine(layout, line);
+  int plainYear = 0;
+  if (layout == TucsonLayout::kRingWidths && !readRingWidthFields(line, plainYear, d.values, ringWidths)) {
+    return false;
+  }
+  // Mended: an identifier with "-" in column 7 or 8 (SITE01-A) read as a
+  // negative year that does not decode, making every line of its series a
+  // title line; the widened variant counts only when its year reads.
+  if (cols.yearWidth != plain.yearWidth && !yearField(line, cols, d.year)) cols = plain;
   d.id = line.substr(0, static_cast<std::size_t>(cols.idWidth));
   if (layout == TucsonLayout::kRingWidths) {
-    int plainYear = 0;
-    if (!readRingWidthFields(line, plainYear, d.values, ringWidths)) return false;
-    if (cols.yearWidth == 4) {
-      d.year = plainYear;
-      return true;
-    }
-    return yearField(line, cols, d.year);
+    if (cols.yearWidth == plain.yearWidth) d.year = plainYear;
+    return true;
   }
-  if (!yearField(line, cols, d.year)) return false;
+  if (cols.yearWidth == plain.yearWidth && !yearField(line, cols, d.year)) return false;
   d.values.ends = 0;
   for (int k = 0; k < kValuesPerLine; ++k) {
     const std::size_t at = static_cast<std::size_t>(k);
@@ -165,6 +170,31 @@ bool decodeLine(TucsonLayout layout, std::string_view line, DecodedLine& d,
     d.values.ends |= static_cast<unsigned>(index >= kChronologyFiller) << k;
   }
   return true;
+}
+
+// Whether a ring-width data line's identifier is that of the series: the
+// columns both hold must agree. A widened year takes identifier columns,
+// and the year -1000, written in six columns, reads in five with a blank
+// left in the identifier's last column: where a line has a widened year,
+// that last column is not compared.
+bool sameIdentifier(std::string_view seriesId, int seriesIdWidth, std::string_view lineId) {
+  int n = std::min(seriesIdWidth, static_cast<int>(lineId.size()));
+  if (n < plainIdWidth(TucsonLayout::kRingWidths)) --n;
+  return seriesId.substr(0, static_cast<std::size_t>(n)) == lineId.substr(0, static_cast<std::size_t>(n));
+}
+
+// How many of the value fields [from, to) at the end of a data line are
+// all blanks (a short last line of a series has such fields).
+int blankFieldsAtEnd(TucsonLayout layout, std::string_view line, int from, int to) {
+  const bool ringWidths = layout == TucsonLayout::kRingWidths;
+  const int first = ringWidths ? kRingWidthValueColumn : kChronologyPairColumn;
+  const int width = ringWidths ? kRingWidthValueWidth : kChronologyIndexWidth + kChronologyDepthWidth;
+  int blank = 0;
+  for (int k = to - 1; k >= from; --k, ++blank) {
+    const std::string_view field = line.substr(static_cast<std::size_t>(first - 1 + k * width), static_cast<std::size_t>(width));
+    if (field.find_first_not_of(' ') != std::string_view::npos) break;
+  }
+  return blank;
 }
 
 // Appends formatI(value, width) to the line; counts it when it overflowed.
@@ -284,6 +314,7 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
   state.seriesNumber = std::max(state.seriesNumber, 0) + 1;
   if (state.seriesNumber == 1) {
     for (std::string& t : state.titles) t.assign(kTitleLength, ' ');
+    state.hasNextLine = false;
   }
   const auto deliver = [&](int count) {
     r.count = count;
@@ -297,11 +328,24 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
   int count = 0;
   int titleLines = 0;
   int dataLines = 0;
+  int firstIdWidth = 0;  // identifier columns of the series' first line
+  int blankTail = 0;     // blank fields at the end of the last data line's range
   DecodedLine d;
+  // The series ends without its marker: at its last value, before the
+  // blank fields its last line was padded with.
+  const auto endWithoutMarker = [&](TucsonIssue issue, int line) {
+    r.issue = issue;
+    r.issueLine = line;
+    return deliver(count - blankTail);
+  };
   // Columns of the plain year field: a line without a year there is skipped.
   const int yearColumn = plainIdWidth(layout) + 1;
   while (true) {
-    if (!in.readLine(line_)) {
+    if (state.hasNextLine) {
+      line_ = state.nextLine;
+      state.hasNextLine = false;
+    } else if (!in.readLine(line_)) {
+      if (dataLines > 0) return endWithoutMarker(TucsonIssue::kEndedByEndOfFile, in.lineNumber());
       state.seriesNumber = kEndOfData;
       r.count = kEndOfData;
       return r;
@@ -310,10 +354,12 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
     const std::string_view line(line_);
 
     if (count == 0 && line[kFormatHeaderColumn - 1] == kFormatHeaderMark[0]) {
+      r.firstLine = in.lineNumber();
       const DatarResult h = datar(line_, line_, series(), in, console);
       r.id = line_.substr(0, kSeriesIdLength);
       r.firstYear = h.firstYear;
-      r.tooLong = h.tooLong;
+      if (h.tooLong) r.issue = TucsonIssue::kTooLong;
+      if (h.readFailed) r.issue = TucsonIssue::kBadValues;
       return deliver(h.tooLong ? 0 : h.count);
     }
     if (line.substr(static_cast<std::size_t>(yearColumn - 1), 4).find_first_not_of(' ') ==
@@ -327,6 +373,11 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
     const std::span<float, kValuesPerLine> next =
         std::span<float>(values_).subspan(static_cast<std::size_t>(count)).first<kValuesPerLine>();
     if (!decodeLine(layout, line, d, next)) {
+      if (dataLines > 0) {
+        r.issue = TucsonIssue::kUnreadableLine;
+        r.issueLine = in.lineNumber();
+        return deliver(count);
+      }
       if (++titleLines > kMaxTitleLines) return deliver(count);
       if (titleLines == 1) {
         writeLine(console, "");
@@ -342,9 +393,16 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
 
     int from = 0;
     int to = kValuesPerLine;
+    if (dataLines > 0 && ringWidths && !sameIdentifier(r.id, firstIdWidth, d.id)) {
+      state.nextLine = line_;
+      state.hasNextLine = true;
+      return endWithoutMarker(TucsonIssue::kEndedByNextSeries, in.lineNumber());
+    }
     if (++dataLines == 1) {
       r.id = fixedField(d.id, kSeriesIdLength);
+      firstIdWidth = static_cast<int>(d.id.size());
       r.firstYear = d.year;
+      r.firstLine = in.lineNumber();
       // The first line holds the years from the first year to the end of its decade.
       if (ringWidths) {
         to = kValuesPerLine - decadeSlot(d.year);
@@ -365,9 +423,12 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
       }
     }
     count += stop - from;
-    if (stop == to) continue;
+    if (stop == to) {
+      blankTail = blankFieldsAtEnd(layout, line, from, to);
+      continue;
+    }
     if (stop < end) {
-      r.tooLong = true;
+      r.issue = TucsonIssue::kTooLong;
       return deliver(count);
     }
     if (ringWidths && d.values.values[static_cast<std::size_t>(end)] == kThousandthsMarker) {

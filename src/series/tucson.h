@@ -96,6 +96,32 @@ struct TucsonReadState {
   int seriesNumber = 0;
   // The first three title lines of a call replace these lines.
   std::array<std::string, 3> titles;
+  // A line read by one call that begins the next series (see
+  // TucsonIssue::kEndedByNextSeries): the next call starts with it.
+  std::string nextLine;
+  bool hasNextLine = false;
+};
+
+// What went wrong with a series, or how it ended without its end marker.
+enum class TucsonIssue {
+  kNone,
+  // More values than the buffer (maxYears): the reading stopped there and
+  // `count` is the buffer's size.
+  kTooLong,
+  // A line inside the series (after its first data line, before its end)
+  // is no data line: letters or other bytes in a number field. Mended:
+  // such a line was a title line, shifting the rest by a decade.
+  kUnreadableLine,
+  // A format-header series whose values could not be read whole (datar
+  // has said so on the console).
+  kBadValues,
+  // No end marker (ring widths): the line `issueLine` belongs to another
+  // series, which the next call reads. Mended: the series ran on into the
+  // next one, taking its last line's blank fields as zero rings.
+  kEndedByNextSeries,
+  // No end marker before the end of the file. Mended: the series was
+  // dropped without a word.
+  kEndedByEndOfFile,
 };
 
 struct TucsonSeriesIn {
@@ -105,9 +131,13 @@ struct TucsonSeriesIn {
   std::span<const float> values;  // the reader's buffer, `count` values
   std::span<const int> depths;    // chronology with keepDepths
   std::string title;    // 100 characters: the first title line of this call
-  // The series holds more values than the buffer (maxYears): the reading
-  // stopped there and `count` is the buffer's size.
-  bool tooLong = false;
+  int firstLine = 0;    // line of the series' first data line (or its "#" line)
+  TucsonIssue issue = TucsonIssue::kNone;
+  // kUnreadableLine and kEndedByNextSeries: the line concerned;
+  // kEndedByEndOfFile: the file's last line. A series ended without its
+  // marker ends at its last value (blank fields after it are no rings);
+  // its values are taken in 0.01 mm, as nothing tells their unit.
+  int issueLine = 0;
 };
 
 // Reads one Tucson series per call from the current position; owns the

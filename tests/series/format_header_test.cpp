@@ -115,7 +115,7 @@ TEST(FormatHeaderSeries, AHeaderCountBeyondTheBufferReadsNothing) {
   TucsonCalls calls(writeTempFile("fh_long.txt", titleLine("LONG") + headerLine(30, 1900, "(10F8.3)")),
                     BuildLimits{.maxYears = 20, .maxSeries = 2});
   const TucsonSeriesIn s = calls.next();
-  EXPECT_TRUE(s.tooLong);
+  EXPECT_EQ(s.issue, TucsonIssue::kTooLong);
   EXPECT_EQ(s.count, 0);
 }
 

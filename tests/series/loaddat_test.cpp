@@ -370,13 +370,31 @@ TEST(LoaddatSingleColumn, AFileEndingAfterAnIdentifierFailsWithTheFirstYearMessa
                        "\n Input data not read in successfully\n"));
 }
 
-TEST(LoaddatSingleColumn, AFileWithoutSeriesLoadsNothingSuccessfully) {
-  const LoadRun run = load(writeTempFile("empty.txt", "\n\n"), {"3", "0"});
-  EXPECT_EQ(run.status, kLoadOk);
-  EXPECT_EQ(run.set.count, 0);
-  EXPECT_EQ(run.set.summary().first, 0);
-  EXPECT_EQ(run.set.summary().count, 0);
-  EXPECT_TRUE(contains(run.output, "\n Input data read successfully\n"));
+// Mended: a file without series was read "successfully" with 0 series and
+// a span of 1, and the run went on with nothing.
+TEST(LoaddatEmpty, AFileWithoutSeriesFailsSayingSo) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<std::string> answers;
+    const char* message;
+  } cases[] = {
+      {"empty.txt", "\n\n", {"3", "0", ""}, "No series found in file"},
+      {"empty.rwl", "", {"1", ""}, "No series found in file"},
+      {"titles_only.rwl", "A site\nIts species\nIts collector\n", {"1", ""}, "No series found in file"},
+      {"empty.crn", "", {"2", ""}, "No series found in file"},
+      // Columns read as ring widths: every line a title line.
+      {"columns.txt", "year a b\n1900 1.5 *\n1901 1.6 2.5\n", {"1", ""}, "No series found in file"},
+      {"sentinels.txt", "year a\n1900 *\n", {"4", "0", "2", "*", ""}, "No values found in the 1 series of file"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = writeTempFile(c.name, c.file);
+    const LoadRun run = load(path, c.answers);
+    EXPECT_EQ(run.status, kLoadFailed) << c.name;
+    EXPECT_TRUE(contains(run.output, std::string("\n ") + c.message + " " + path + ":")) << c.name << run.output;
+    EXPECT_FALSE(contains(run.output, "read successfully")) << c.name;
+    EXPECT_TRUE(contains(run.output, "\n Input data not read in successfully\n")) << c.name;
+  }
 }
 
 const std::string kMultipleExample =

@@ -286,16 +286,30 @@ TEST(TucsonReader, TheTwentySixthTitleLineEndsTheCall) {
   EXPECT_EQ(calls.in.lineNumber(), 26);
 }
 
-TEST(TucsonReader, BlankFieldsAreZerosAndASeriesWithoutMarkerRunsOn) {
+// Mended: a series without its end marker ran on into the next series,
+// taking the blank fields of its last line as zero rings. It now ends at
+// its last value where a line of another series begins; blank fields
+// inside a series still read as 0.
+TEST(TucsonReader, ASeriesWithoutMarkerEndsWhereTheNextSeriesBegins) {
   const std::string path = writeTempFile("nomarker.rwl",
-                                         "AAA     1958   150\n"
+                                         "AAA     1958   150      \n"
+                                         "AAA     1960   120   130\n"
                                          "BBB     1960   100   999\n");
-  const ReadAll all = readAll(path, TucsonLayout::kRingWidths);
-  ASSERT_EQ(all.series.size(), 1u);
-  EXPECT_EQ(all.series[0].id, "AAA     ");
-  // 1958 150, 1959 blank (0), then BBB's line: 100 and the marker.
-  ASSERT_EQ(all.series[0].values.size(), 3u);
-  EXPECT_EQ(all.series[0].values[1], 0.0f);
+  TucsonCalls calls(path);
+  const TucsonSeriesIn a = calls.next();
+  EXPECT_EQ(a.id, "AAA     ");
+  EXPECT_EQ(std::vector<float>(a.values.begin(), a.values.end()),
+            (std::vector<float>{150 * 0.01f, 0.0f, 120 * 0.01f, 130 * 0.01f}));
+  EXPECT_EQ(a.issue, TucsonIssue::kEndedByNextSeries);
+  EXPECT_EQ(a.issueLine, 3);
+  EXPECT_EQ(a.firstLine, 1);
+  const TucsonSeriesIn b = calls.next();
+  EXPECT_EQ(b.id, "BBB     ");
+  EXPECT_EQ(b.firstLine, 3);
+  EXPECT_EQ(b.issue, TucsonIssue::kNone);
+  EXPECT_EQ(std::vector<float>(b.values.begin(), b.values.end()), (std::vector<float>{100 * 0.01f}));
+  calls.next();
+  EXPECT_EQ(calls.state.seriesNumber, kEndOfData);
 }
 
 // Integer fields read as Fortran's Iw does: blanks count as nothing, a
@@ -324,13 +338,20 @@ TEST(TucsonReader, ValueFieldsReadLikeIwFields) {
   }
 }
 
-TEST(TucsonReader, EndOfFileBeforeTheMarkerDropsTheSeries) {
+// Mended: a last series without its end marker was dropped without a
+// word; it now ends at its last value, blank fields after it dropped.
+TEST(TucsonReader, EndOfFileBeforeTheMarkerEndsTheSeriesAtItsLastValue) {
   const std::string path = writeTempFile("eof.rwl",
                                          "AAA     1960   100   999\n"
-                                         "BBB     1960   100   200\n");
-  const ReadAll all = readAll(path, TucsonLayout::kRingWidths);
-  EXPECT_EQ(all.series.size(), 1u);
-  EXPECT_EQ(all.state.seriesNumber, kEndOfData);
+                                         "BBB     1960   100   200            \n");
+  TucsonCalls calls(path);
+  EXPECT_EQ(calls.next().issue, TucsonIssue::kNone);
+  const TucsonSeriesIn b = calls.next();
+  EXPECT_EQ(b.issue, TucsonIssue::kEndedByEndOfFile);
+  EXPECT_EQ(b.issueLine, 2);
+  EXPECT_EQ(std::vector<float>(b.values.begin(), b.values.end()), (std::vector<float>{100 * 0.01f, 200 * 0.01f}));
+  EXPECT_EQ(calls.next().count, kEndOfData);
+  EXPECT_EQ(calls.state.seriesNumber, kEndOfData);
 }
 
 TEST(TucsonReader, ChronologyEndsAtAnIndexOf9990AndDepthsCanBeDropped) {
@@ -352,7 +373,7 @@ TEST(TucsonReader, ASeriesLongerThanTheBufferStopsAtItsSize) {
       writeSeries("long.rwl", TucsonLayout::kRingWidths, {.id = "LONG", .firstYear = 1950, .values = values, .tag = "x"});
   TucsonCalls calls(path, BuildLimits{.maxYears = 20, .maxSeries = 3});
   const TucsonSeriesIn s = calls.next();
-  EXPECT_TRUE(s.tooLong);
+  EXPECT_EQ(s.issue, TucsonIssue::kTooLong);
   EXPECT_EQ(s.count, 20);
 }
 
