@@ -16,6 +16,8 @@ constexpr std::size_t kTabStop = 8;
 
 bool holdsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
+bool onlyBlanks(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
 // The bytes that end a run of plain characters within a line.
 bool special(char c) { return c == '\n' || c == '\r' || c == '\t' || c == kDosEndOfFile; }
 
@@ -100,9 +102,10 @@ bool TextInput::nextLine(std::string& line, bool expandTabs) {
   bool any = false;  // a character or a line end was read
   while (true) {
     if (next_ == end_ && peek(0) < 0) {
-      // A last line without a line end is still a line.
+      // A last line without a line end is still a line, unless it is
+      // blanks only (editors leave them; no layout holds data there).
       ended_ = true;
-      if (!any) return false;
+      if (!any || onlyBlanks(line)) return false;
       break;
     }
     const char* const from = buffer_.data() + next_;
@@ -118,7 +121,7 @@ bool TextInput::nextLine(std::string& line, bool expandTabs) {
     if (c == kDosEndOfFile && onlyEndPaddingFollows()) {
       // The DOS end of the file: a line before it still counts.
       ended_ = true;
-      if (!any) return false;
+      if (!any || onlyBlanks(line)) return false;
       break;
     }
     any = true;

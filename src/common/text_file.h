@@ -13,7 +13,8 @@ namespace tolv {
 
 // A text file read line by line. A line ends at LF, CRLF or a lone CR
 // (files saved on Windows and on old Macs read alike); the last line needs
-// no line end; a DOS end-of-file byte (Ctrl-Z) with nothing but line ends,
+// no line end, but blanks after the last line end are no line; a DOS
+// end-of-file byte (Ctrl-Z) with nothing but line ends,
 // blanks or more Ctrl-Z after it ends the file; a UTF-8 byte-order mark
 // before the first line is passed over. Lines come with each TAB expanded
 // to blanks up to the next multiple of 8 columns. Closed when it goes out

@@ -41,19 +41,13 @@ TEST(TextInput, EveryLineEndingReadsAsTheSameLines) {
     dir.write("f.txt", testing::withLineEnding(lines, e));
     TextInput in;
     ASSERT_TRUE(in.open("f.txt"));
-    std::vector<std::string> got = readAll(in);
-    // The blanks after the last line end are a blank line of their own.
-    if (e == LineEnding::kTrailingBlanks) {
-      ASSERT_FALSE(got.empty());
-      EXPECT_EQ(got.back(), "   ");
-      got.pop_back();
-    }
+    const std::vector<std::string> got = readAll(in);
     EXPECT_EQ(got, expected) << testing::lineEndingName(e);
     std::string line = "stale";
     EXPECT_FALSE(in.readLine(line)) << testing::lineEndingName(e);
     EXPECT_EQ(line, "") << testing::lineEndingName(e);
     EXPECT_FALSE(in.readLine()) << testing::lineEndingName(e);
-    EXPECT_EQ(in.lineNumber(), static_cast<int>(got.size()) + (e == LineEnding::kTrailingBlanks ? 1 : 0));
+    EXPECT_EQ(in.lineNumber(), static_cast<int>(got.size()));
   }
 }
 
@@ -77,6 +71,10 @@ TEST(TextInput, UnusualEndsAndBytesInsideAFile) {
       {"empty file", "", {}},
       {"mark only", "\xEF\xBB\xBF", {}},
       {"a NUL byte", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+      // Blanks after the last line end are no line, before Ctrl-Z too; a
+      // blank line with its line end is one.
+      {"blanks at the end", "a\n \t \x1a", {"a"}},
+      {"blank last line", "a\n   \n", {"a", "   "}},
   };
   for (const auto& c : cases) EXPECT_EQ(readFile(dir, c.content), c.lines) << c.name;
 }

@@ -2,6 +2,7 @@
 // programs write -- CRLF, CR, a last line without a line end, blanks or a
 // DOS end-of-file byte at the end, a byte-order mark in front -- as the
 // same file with LF line ends.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@
 
 #include "common/fixed_format.h"
 #include "series/loaddat.h"
+#include "series/pithy.h"
 #include "series/series_test_files.h"
 #include "support/line_endings.h"
+#include "support/scratch_dir.h"
 
 namespace tolv {
 namespace {
@@ -100,6 +103,20 @@ TEST(ReadersLineEndings, EveryReaderReadsEveryEndingAsTheLfFile) {
       EXPECT_EQ(got.status, kLoadOk) << what << "\n" << got.output;
       expectSameSets(reference.set, got.set, what);
     }
+  }
+}
+
+// The pith-offset file (read only where file reading is allowed): one
+// offset per line after a header line.
+TEST(ReadersLineEndings, ThePithOffsetFileReadsEveryEndingAsTheLfFile) {
+  const std::vector<std::string> lines = {"offsets of site.rwl", "  10", "   0", " 248"};
+  testing::ScratchDir dir("pith-endings");  // the name is typed into a 50-character field
+  for (LineEnding e : testing::kAllLineEndings) {
+    dir.write("offsets.txt", testing::withLineEnding(lines, e));
+    std::array<int, 3> offsets{};
+    ScriptedConsole console({"T", "offsets.txt", "1", "1"});
+    EXPECT_TRUE(pithy(console, offsets, true, "site.rwl")) << testing::lineEndingName(e);
+    EXPECT_EQ(offsets, (std::array<int, 3>{10, 0, 248})) << testing::lineEndingName(e) << console.output();
   }
 }
 
