@@ -99,13 +99,12 @@ bool TextInput::nextLine(std::string& line, bool expandTabs) {
     }
     if (mark) next_ += kByteOrderMark.size();
   }
-  bool any = false;  // a character or a line end was read
   while (true) {
     if (next_ == end_ && peek(0) < 0) {
       // A last line without a line end is still a line, unless it is
       // blanks only (editors leave them; no layout holds data there).
       ended_ = true;
-      if (!any || onlyBlanks(line)) return false;
+      if (onlyBlanks(line)) return false;
       break;
     }
     const char* const from = buffer_.data() + next_;
@@ -114,17 +113,15 @@ bool TextInput::nextLine(std::string& line, bool expandTabs) {
     while (p != to && !special(*p)) ++p;
     line.append(from, p);
     next_ += static_cast<std::size_t>(p - from);
-    any = any || p != from;
     if (p == to) continue;
     const char c = *p;
     ++next_;
     if (c == kDosEndOfFile && onlyEndPaddingFollows()) {
       // The DOS end of the file: a line before it still counts.
       ended_ = true;
-      if (!any || onlyBlanks(line)) return false;
+      if (onlyBlanks(line)) return false;
       break;
     }
-    any = true;
     if (c == '\n') break;
     if (c == '\t' && expandTabs) {
       line.append(kTabStop - line.size() % kTabStop, ' ');

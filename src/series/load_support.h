@@ -25,7 +25,10 @@ inline constexpr long long kYearLimit = 999'999'999;
 enum class YearCheck {
   kOk,
   kOutOfRange,   // a year beyond +-kYearLimit
-  kSpanTooLong,  // with this series the data set spans more than maxYears
+  // With this series the data set spans more than maxYears. Mended:
+  // series that fit one by one but together spanned more overflowed the
+  // engine's year-aligned matrices.
+  kSpanTooLong,
 };
 
 // The data set's first and last year, taken from the series as they are

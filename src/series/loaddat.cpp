@@ -57,14 +57,15 @@ void markMissingTitles(std::array<std::string, 3>& titles) {
 
 // Says what went wrong with a Tucson series. True when the series stands
 // (a missing end marker: a warning), false when the load fails.
-bool reportTucsonIssue(Console& console, const SeriesPlace& place, const TucsonSeriesIn& series, int maxYears) {
+bool reportTucsonIssue(Console& console, const SeriesPlace& place, const TucsonSeriesIn& series, TucsonLayout layout,
+                       int maxYears) {
   const std::string_view id = trimRight(place.id);
   const auto endedAt = [&](std::string_view why) {
     writeLine(console, "");
     writeLine(console, fmt::format(" Warning: file {}, line {}: series {} has no end marker; {}.", place.file,
                                    series.issueLine, id, why));
-    writeLine(console, fmt::format(" The series ends at its last value, year {}; its values are taken in 0.01 mm.",
-                                   series.firstYear + series.count - 1));
+    writeLine(console, fmt::format(" The series ends at its last value, year {}{}.", series.firstYear + series.count - 1,
+                                   layout == TucsonLayout::kRingWidths ? "; its values are taken in 0.01 mm" : ""));
     return true;
   };
   switch (series.issue) {
@@ -213,7 +214,7 @@ int DataSetLoader::loadTucson(Console& console, TextInput& data, SeriesSet& set,
     if (ringWidths) markMissingTitles(state.titles);
     set.titles = state.titles;
     const SeriesPlace place{data.path(), series.firstLine, series.id};
-    if (!reportTucsonIssue(console, place, series, options_.limits.maxYears)) return fail();
+    if (!reportTucsonIssue(console, place, series, layout, options_.limits.maxYears)) return fail();
     // A chronology read has no such check, but a negative count (a
     // format-header file ending before its header) is no series either.
     const bool unreadable = ringWidths ? series.count < 1 : series.count < 0;

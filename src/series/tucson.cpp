@@ -191,7 +191,8 @@ int blankFieldsAtEnd(TucsonLayout layout, std::string_view line, int from, int t
   const int width = ringWidths ? kRingWidthValueWidth : kChronologyIndexWidth + kChronologyDepthWidth;
   int blank = 0;
   for (int k = to - 1; k >= from; --k, ++blank) {
-    const std::string_view field = line.substr(static_cast<std::size_t>(first - 1 + k * width), static_cast<std::size_t>(width));
+    const std::string_view field =
+        line.substr(static_cast<std::size_t>(first - 1 + k * width), static_cast<std::size_t>(width));
     if (field.find_first_not_of(' ') != std::string_view::npos) break;
   }
   return blank;

@@ -151,9 +151,6 @@ TEST(ChronologySpectra, RawDataAverageNamesRawAndAdjustedSpectra) {
   EXPECT_EQ(linesOf(dir.read("my_spectra.txt"))[0], " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN");
 }
 
-// Fewer than 9 years of depth 5 or more leave fewer than 3 lags, which the
-// estimator refuses: the user is told, nothing is shown, and the file
-// holds its header only -- not the table of the data set before.
 // A spectra file that cannot be written whole (a full disk) stops the run
 // with its name.
 TEST(ChronologySpectra, AFileThatCannotBeWrittenStopsTheRunNamingIt) {
@@ -167,6 +164,9 @@ TEST(ChronologySpectra, AFileThatCannotBeWrittenStopsTheRunNamingIt) {
   EXPECT_THROW(spectra.run(f.results(0, 0), console), FileWriteError);
 }
 
+// Fewer than 9 years of depth 5 or more leave fewer than 3 lags, which the
+// estimator refuses: the user is told, nothing is shown, and the file
+// holds its header only -- not the table of the data set before.
 TEST(ChronologySpectra, TooFewDeepYearsAreReportedAndNoTableIsShownOrWritten) {
   ScratchDir dir("chronology-spectra-few");
   RecordedViews views;

@@ -17,21 +17,9 @@ using testing_files::testData;
 // Small storage keeps the tests light; every fixture fits it.
 constexpr BuildLimits kLimits{.maxYears = 100, .maxSeries = 10};
 
-struct Loaded {
-  int status = -1;
-  SeriesSet set{kLimits};
-  std::string output;
-};
-
-Loaded load(const std::string& path, std::vector<std::string> answers) {
-  Loaded r;
-  TextInput in;
-  EXPECT_TRUE(in.open(path)) << path;
+testing_files::LoadRun load(const std::string& path, std::vector<std::string> answers) {
   answers.push_back("");  // the pause of a failed load
-  ScriptedConsole console(std::move(answers));
-  r.status = loaddat(console, in, r.set, {.menu = LoadMenu::kBatch, .limits = kLimits});
-  r.output = console.output();
-  return r;
+  return testing_files::loadFile(path, std::move(answers), kLimits);
 }
 
 struct Row {
@@ -101,7 +89,7 @@ TEST(DamagedFiles, LoadWithAWarningOrFailNamingFileLineAndSeries) {
       {"damaged/titles_only.rwl", {"1"}, kLoadFailed, {}, {}, {"\n No series found in file "}},
   };
   for (const DamagedCase& c : cases) {
-    const Loaded r = load(testData(c.file), c.answers);
+    const testing_files::LoadRun r = load(testData(c.file), c.answers);
     EXPECT_EQ(r.status, c.status) << c.file << "\n" << r.output;
     std::size_t from = 0;
     for (const std::string& m : c.messages) {
@@ -130,7 +118,7 @@ TEST(DamagedFiles, LoadWithAWarningOrFailNamingFileLineAndSeries) {
 // The series cut at its last value keeps every value it has, and none of
 // the blank fields of its short last line.
 TEST(DamagedFiles, ASeriesWithoutMarkerKeepsItsValuesAndNoInventedZeros) {
-  const Loaded r = load(testData("damaged/no_end_marker.rwl"), {"1"});
+  const testing_files::LoadRun r = load(testData("damaged/no_end_marker.rwl"), {"1"});
   ASSERT_EQ(r.status, kLoadOk);
   const auto column = r.set.values.column(0);
   EXPECT_EQ(std::vector<float>(column.begin(), column.begin() + 11),
@@ -153,7 +141,7 @@ TEST(DamagedFiles, YearsFarFromTheCommonEraLoadUpToTheLimit) {
       {"UNDER\n-1000000000\n0.5\n", kLoadFailed, 0, 0},
   };
   for (const auto& c : cases) {
-    const Loaded r = load(testing_files::writeTempFile("years.txt", c.file), {"3", "0"});
+    const testing_files::LoadRun r = load(testing_files::writeTempFile("years.txt", c.file), {"3", "0"});
     EXPECT_EQ(r.status, c.status) << c.file << r.output;
     if (c.status != kLoadOk) continue;
     EXPECT_EQ(r.set.summary().first, c.first) << c.file;

@@ -22,23 +22,10 @@ using testing::LineEnding;
 
 constexpr BuildLimits kLimits{.maxYears = 200, .maxSeries = 10};
 
-struct Loaded {
-  int status = -1;
-  SeriesSet set{kLimits};
-  std::string output;
-};
-
-Loaded load(const std::string& content, const std::vector<std::string>& answers) {
-  Loaded r;
-  TextInput in;
-  EXPECT_TRUE(in.open(testing_files::writeTempFile("endings.dat", content)));
-  ScriptedConsole console(answers);
+testing_files::LoadRun load(const std::string& content, std::vector<std::string> answers) {
   // Answers for the pauses of a failed load, so that a failure shows as one.
-  console.addAnswer("");
-  console.addAnswer("");
-  r.status = loaddat(console, in, r.set, {.menu = LoadMenu::kBatch, .limits = kLimits});
-  r.output = console.output();
-  return r;
+  answers.insert(answers.end(), {"", ""});
+  return testing_files::loadFile(testing_files::writeTempFile("endings.dat", content), std::move(answers), kLimits);
 }
 
 // The last line of every fixture holds data, so a reader that loses or
@@ -94,12 +81,12 @@ void expectSameSets(const SeriesSet& a, const SeriesSet& b, const std::string& w
 
 TEST(ReadersLineEndings, EveryReaderReadsEveryEndingAsTheLfFile) {
   for (const ReaderCase& c : readerCases()) {
-    const Loaded reference = load(testing::withLineEnding(c.lines, LineEnding::kLf), c.answers);
+    const testing_files::LoadRun reference = load(testing::withLineEnding(c.lines, LineEnding::kLf), c.answers);
     ASSERT_EQ(reference.status, kLoadOk) << c.reader << "\n" << reference.output;
     ASSERT_EQ(reference.set.count, c.series) << c.reader;
     for (LineEnding e : testing::kAllLineEndings) {
       const std::string what = std::string(c.reader) + ", " + std::string(testing::lineEndingName(e));
-      const Loaded got = load(testing::withLineEnding(c.lines, e), c.answers);
+      const testing_files::LoadRun got = load(testing::withLineEnding(c.lines, e), c.answers);
       EXPECT_EQ(got.status, kLoadOk) << what << "\n" << got.output;
       expectSameSets(reference.set, got.set, what);
     }

@@ -20,24 +20,11 @@ using testing_files::writeTempFile;
 // Small storage keeps the tests light; the real files fit it.
 constexpr BuildLimits kTestLimits{.maxYears = 2000, .maxSeries = 100};
 
-struct LoadRun {
-  int status = -1;
-  SeriesSet set;
-  std::string output;
-  std::size_t answersLeft = 0;
-};
+using testing_files::LoadRun;
 
 LoadRun load(const std::string& path, std::vector<std::string> answers, LoadMenu menu = LoadMenu::kBatch,
              BuildLimits limits = kTestLimits, FormatHelp help = nullptr) {
-  LoadRun run;
-  run.set = SeriesSet(limits);
-  TextInput in;
-  EXPECT_TRUE(in.open(path)) << path;
-  ScriptedConsole console(std::move(answers));
-  run.status = loaddat(console, in, run.set, {.menu = menu, .limits = limits, .formatHelp = help});
-  run.output = console.output();
-  run.answersLeft = console.answersLeft();
-  return run;
+  return testing_files::loadFile(path, std::move(answers), limits, menu, help);
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

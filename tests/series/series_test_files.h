@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "common/console.h"
 #include "common/text_file.h"
+#include "series/loaddat.h"
 #include "series/tucson.h"
 
 namespace tolv::testing_files {
@@ -49,6 +51,27 @@ inline std::string readWholeFile(const std::string& path) {
 }
 
 inline std::string testData(const std::string& name) { return std::string(TOLV_TEST_DATA_DIR) + "/" + name; }
+
+// One load of a data file through the loader's menu, with its outcome.
+struct LoadRun {
+  int status = -1;
+  SeriesSet set;
+  std::string output;
+  std::size_t answersLeft = 0;
+};
+
+inline LoadRun loadFile(const std::string& path, std::vector<std::string> answers, const BuildLimits& limits,
+                        LoadMenu menu = LoadMenu::kBatch, FormatHelp help = nullptr) {
+  LoadRun run;
+  run.set = SeriesSet(limits);
+  TextInput in;
+  EXPECT_TRUE(in.open(path)) << path;
+  ScriptedConsole console(std::move(answers));
+  run.status = loaddat(console, in, run.set, {.menu = menu, .limits = limits, .formatHelp = help});
+  run.output = console.output();
+  run.answersLeft = console.answersLeft();
+  return run;
+}
 
 // One reader over one file, called series by series as the loading loop does.
 struct TucsonCalls {
