@@ -36,8 +36,8 @@ struct BatchFiles {
 [[noreturn]] void endRun(BatchFiles& files, Console& console) {
   files.closeCollections();
   files.report.close();
-  pause(console, "");
-  throw ProgramStop(0);
+  pauseBeforeExit(console);
+  throw ProgramStop(kExitAbnormal);
 }
 
 // The same after a file that would not open, named in `message`.
@@ -181,8 +181,8 @@ int runBatchProgram(const ProgramProfile& profile, Console& console) {
   writeLine(console, "");
   console.write(" Hit RETURN to Quit");
   files.closeCollections();
-  pause(console, "");
-  return 0;
+  pauseBeforeExit(console);
+  return kExitNormal;
 }
 
 }  // namespace tolv

@@ -39,7 +39,7 @@ std::optional<std::string> ScriptedConsole::readLine() {
 }
 
 InputEnded::InputEnded()
-    : ProgramStop(1, "Console input ended before the dialogue was finished; the run stops here. "
+    : ProgramStop(kExitInputEnded, "Console input ended before the dialogue was finished; the run stops here. "
                      "Every file written so far has been closed.") {}
 
 std::string readAnswer(Console& console) {
@@ -47,6 +47,8 @@ std::string readAnswer(Console& console) {
   if (!line) throw InputEnded();
   return normalizeLine(*line);
 }
+
+void pauseBeforeExit(Console& console) { static_cast<void>(console.readLine()); }
 
 std::string readAnswerField(Console& console, std::size_t length) {
   return fixedField(readAnswer(console), length);
@@ -120,7 +122,7 @@ IntAnswer readIntAnswer(Console& console, int defaultValue, bool slashStops) {
 IntAnswer readIntAnswer(Console& console, std::string_view defaultText, bool slashStops) {
   IntAnswer result;
   result.field = readAnswerField(console, kAnswerLength);
-  if (slashStops && result.field[0] == '/') throw ProgramStop(0);
+  if (slashStops && result.field[0] == '/') throw UserStop();
   if (result.field[0] == ' ') {
     const std::string_view text = defaultText.substr(0, kAnswerLength);
     result.field.replace(0, text.size(), text);

@@ -58,12 +58,30 @@ class ScriptedConsole final : public Console {
   std::string err_;
 };
 
+// ---- Exit statuses of both programs ------------------------------------
+// A script tells a run that ended normally, every output written, from one
+// that stopped early by the status alone.
+//
+// Mended: every stop ended the process with status 0, so a failed run (a
+// data set with negative values, a failed load given up, an inadmissible
+// answer, a failed computation) looked like a good one.
+inline constexpr int kExitNormal = 0;
+// The console input ended at a prompt (InputEnded).
+inline constexpr int kExitInputEnded = 1;
+// The run ended abnormally: data it cannot use, a failed load given up,
+// an inadmissible or unreadable answer, a computation that cannot go on.
+inline constexpr int kExitAbnormal = 2;
+// An output file could not be written (FileWriteError).
+inline constexpr int kExitFileError = 3;
+// The user ended the run with "/" at a prompt (UserStop): the outputs of
+// the data set in progress were not written.
+inline constexpr int kExitUserStop = 4;
+
 // The program stops: thrown by the library, turned into closing the files
-// and the process exit by main. Status 0 for the stops the dialogue asks
-// for; `message` (if any) goes to standard error.
+// and the process exit by main. `message` (if any) goes to standard error.
 class ProgramStop : public std::runtime_error {
  public:
-  explicit ProgramStop(int status = 0, std::string message = {})
+  explicit ProgramStop(int status = kExitAbnormal, std::string message = {})
       : std::runtime_error(message.empty() ? "program stop" : message),
         status_(status), message_(std::move(message)) {}
   int status() const { return status_; }
@@ -78,6 +96,12 @@ class ProgramStop : public std::runtime_error {
 class InputEnded : public ProgramStop {
  public:
   InputEnded();
+};
+
+// "/" typed at a prompt that offers it: the user ends the run.
+class UserStop : public ProgramStop {
+ public:
+  UserStop() : ProgramStop(kExitUserStop) {}
 };
 
 // ---- The dialogue's conventions -------------------------------------
@@ -101,6 +125,11 @@ void writeLine(Console& console, std::string_view text);
 // reads one line and discards it.
 void pause(Console& console, std::string_view text);
 
+// The last pause of a run, after its end or abnormal-end text: the run's
+// outcome is settled, so the end of input there does not change the exit
+// status.
+void pauseBeforeExit(Console& console);
+
 // A list-directed read of one value from the console: empty lines are
 // passed over until a line holds something. Returns kValue (value set),
 // kNull (a lone "," or "/": value unchanged) or kBadValue (value
@@ -117,7 +146,7 @@ char firstChar(std::string_view answer);
 bool answersTrue(std::string_view answer);
 
 // The numeric-question pattern: the answer is read into a 10-character
-// field; "/" in column 1 stops the program (when `slashStops`); a blank
+// field; "/" in column 1 stops the program (UserStop, when `slashStops`); a blank
 // in column 1 takes the default's digits; the field is then read through
 // intfrm. Returns nullopt when the field is not an integer (the caller
 // asks again).

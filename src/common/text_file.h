@@ -60,7 +60,7 @@ class TextInput {
 };
 
 // Exit status of a run stopped because an output file could not be written.
-inline constexpr int kFileWriteErrorStatus = 3;
+inline constexpr int kFileWriteErrorStatus = kExitFileError;
 
 // Writing or closing an output file failed (a full disk, a lost device):
 // the run stops with a message naming the file, since every result

@@ -104,7 +104,7 @@ CommonIntervalSummary CommonIntervalLister::comint(std::span<const int> first, s
   if (static_cast<int>(first.size()) > room_) {
     writeLine(console, "");
     writeLine(console, Line().at(kListingColumn).text(" >> file contains more than program limit of").i(room_, 4).text(" series").str());
-    throw ProgramStop(0, " too many series for subroutine Commint");
+    throw ProgramStop(kExitAbnormal, " too many series for subroutine Commint");
   }
   const CommonIntervalSummary s = summarize(first, length);
   auto item = [&](const char* label) { return Line().at(kListingColumn).text(label); };

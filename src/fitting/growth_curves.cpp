@@ -201,7 +201,7 @@ float xmean(std::span<const float> x, std::span<float> crv, const ProgramProfile
     writeLine(console, "");
     writeLine(console, profile.isBatch() ? " Error in xmean: n=0" : " error in xmean: n=0");
     pause(console, "");
-    throw ProgramStop(0);
+    throw ProgramStop(kExitAbnormal);
   }
   float sum = 0.0f;
   for (float v : x) sum += v;

@@ -20,7 +20,7 @@ double det3(double a00, double a01, double a02, double a10, double a11, double a
   writeLine(console, Line().at(2).text(what).str());
   writeLine(console, "");
   pause(console, "");
-  throw ProgramStop(0);
+  throw ProgramStop(kExitAbnormal);
 }
 
 }  // namespace

@@ -153,8 +153,8 @@ RobustMeans::RobustMeans(const RobustMeansLimits& limits, Console& console)
 void RobustMeans::stopWithoutValues(const std::string& explanation) {
   if (!explanation.empty()) writeLine(console_, explanation);
   pause(console_, "fatal error in biwgt: n is zero or negative");
-  // A stop ends the run with status 0 and writes nothing after the pause.
-  throw ProgramStop(0);
+  // The run ends abnormally and writes nothing after the pause.
+  throw ProgramStop(kExitAbnormal);
 }
 
 BiweightResult RobustMeans::biwgt(std::span<float> x, MeanChoice choice, std::span<float> wts) {
@@ -290,7 +290,7 @@ void RobustMeans::robsum(const YearMatrix& x, int nyr, int nser, const RobsumOpt
                             .i(nser, 6)
                             .str());
     writeLine(console_, " *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***");
-    throw ProgramStop(0);
+    throw ProgramStop(kExitAbnormal);
   }
   assert(nyr <= x.rows() && nser <= x.cols());
   [[maybe_unused]] const bool keepRatio = !out.ratio.empty();

@@ -90,7 +90,7 @@ float gamoff(const SimplexVertex& pt, const GrowthModelProblem& problem, Console
     writeLine(console, "");
     writeLine(console, Line().at(2).text("in gamoff ne > nemax: ").i(n, 10).i(problem.nemax, 10).str());
     pause(console, "bye.");
-    throw ProgramStop(0);
+    throw ProgramStop(kExitAbnormal);
   }
   const GrowthModel model = growthModelFromVertex(problem.mode, pt);
   double sum = 0.0;

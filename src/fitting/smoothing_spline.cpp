@@ -73,7 +73,7 @@ bool SmoothingSpline::admit(std::span<const float> y, std::span<float> ys, Calle
     writeLine(console_, std::string(" ").append(caller == Caller::kSpline ? texts.enlargeSpline
                                                                           : texts.enlargeOthers));
     writeLine(console_, "");
-    throw ProgramStop(0);
+    throw ProgramStop(kExitAbnormal);
   }
   return true;
 }

@@ -9,7 +9,7 @@ float xmean2(std::span<const float> x, Console& console) {
     writeLine(console, "");
     writeLine(console, Line().at(2).text("error in xmean2: n=0").str());
     pause(console, "");
-    throw ProgramStop(0);
+    throw ProgramStop(kExitAbnormal);
   }
   float sum = 0.0f;
   for (const float v : x) sum += v;

@@ -193,7 +193,7 @@ void truncateSeries(CensorOption direction, int year, SeriesSet& set, Console& c
       writeLine(console, " Please evaluate your truncation choice and see if it is");
       writeLine(console, " appropriate for your data. You might want to consider deleting");
       writeLine(console, " these series from further analysis if you want to truncate.");
-      throw ProgramStop(0, " Review your truncation choice!");
+      throw ProgramStop(kExitAbnormal, " Review your truncation choice!");
     }
     const auto column = set.values.column(i);
     const int oldLength = span(row);

@@ -56,7 +56,7 @@ void askIndexMode(RunContext& ctx) {
       }
       case '/':
         consoleMessage(ctx, " Program Terminating");
-        throw ProgramStop(0);
+        throw UserStop();
       default:
         consoleMessage(ctx, " Error reading input [R] or [S]. Try again or enter / to exit");
     }
@@ -72,7 +72,7 @@ void askMean(RunContext& ctx) {
     writePrompt(ctx.console, "Robust is default, hit <RET> if you want it", kArrowColumn);
     switch (readAnswerField(ctx.console, kAnswerLength)[0]) {
       case '/':
-        throw ProgramStop(0);
+        throw UserStop();
       case '1':
         ctx.state.settings.meanChoice = MeanChoice::kArithmetic;
         return;
@@ -149,7 +149,7 @@ void askTolerance(RunContext& ctx) {
     writePrompt(ctx.console, "  **** Roll Your Own ****   3  X.XXXX", kArrowColumn);
     switch (firstChar(readAnswer(ctx.console))) {
       case '/':
-        throw ProgramStop(0);
+        throw UserStop();
       case '1':
         tolerance = 0.0005f;
         return;
@@ -165,7 +165,7 @@ void askTolerance(RunContext& ctx) {
         if (status == FreeReadStatus::kBadValue) continue;
         // "/" ends the program here as at every run-level question.
         const std::size_t start = answer.find_first_not_of(' ');
-        if (start != std::string::npos && answer[start] == '/') throw ProgramStop(0);
+        if (start != std::string::npos && answer[start] == '/') throw UserStop();
         return;
       }
       default:

@@ -26,10 +26,10 @@ struct RunContext {
 
 // The run ends abnormally: the dialogue has written its message and the
 // abnormal-termination lines. The program's frame closes its files, pauses
-// with a blank text and ends (status 0).
+// with a blank text and ends (kExitAbnormal).
 class AbnormalEnd : public ProgramStop {
  public:
-  AbnormalEnd() : ProgramStop(0) {}
+  AbnormalEnd() : ProgramStop(kExitAbnormal) {}
 };
 
 }  // namespace tolv

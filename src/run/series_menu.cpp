@@ -81,7 +81,7 @@ std::optional<CensorRecord> seriesMenu(RunContext& ctx) {
     const char answer = firstChar(readAnswer(console));
     switch (answer) {
       case '/':
-        throw ProgramStop(0);
+        throw UserStop();
       case ' ':
       case '1':
         return std::nullopt;

@@ -11,7 +11,7 @@ namespace tolv {
 
 // Exit status of the read-error stop that ends the program when an answer
 // that is read without a second chance is not a number.
-inline constexpr int kReadErrorStatus = 2;
+inline constexpr int kReadErrorStatus = kExitAbnormal;
 
 // Ends the program with a read-error report naming the question and the answer.
 [[noreturn]] void stopOnReadError(std::string_view question, std::string_view answer);

@@ -41,7 +41,7 @@ std::string askFileName(Console& console, std::string_view dataFileName) {
     writeLine(console, "");
     writePrompt(console, "Okay? So enter pith offset file name here", kArrowColumn);
     const std::string name = readAnswerField(console, kFileNameLength);
-    if (name[0] == '/') throw ProgramStop(0);
+    if (name[0] == '/') throw UserStop();
     TextInput probe;
     if (probe.open(std::string(trimRight(name)))) return name;
     writeLine(console, "");
@@ -98,7 +98,7 @@ void offerAnotherTry(Console& console, const std::string& name) {
   console.write(Line().at(kMessageColumn).text("enter [\\] to quit  : ").str());
   if (firstChar(readAnswer(console)) == '\\') {
     writeAt(console, kMessageColumn, "Program Terminating ");
-    throw ProgramStop(0);
+    throw ProgramStop(kExitAbnormal);
   }
 }
 
@@ -144,7 +144,7 @@ bool readOffsets(Console& console, const std::string& name, const Method& method
       writeLine(console, "");
       writeAt(console, kMessageColumn, "This is a fatal error, there is no recovery ");
       writeAt(console, kMessageColumn, "Program Terminating ");
-      throw ProgramStop(0);
+      throw ProgramStop(kExitAbnormal);
     }
     if (!value) {
       in.close();

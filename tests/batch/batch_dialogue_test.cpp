@@ -117,7 +117,7 @@ TEST(BatchDialogue, InadmissibleMeanEndsTheRunWithEveryFileClosed) {
   writeDataFile("b.rwl", {1800}, {60});
   dir.write("run.lst", "a.rwl\nb.rwl\n");
   ScriptedConsole console({"run.lst", "", "1", "", "", "", "6", "3", ""});
-  EXPECT_EQ(runBatch(console).status, 0);
+  EXPECT_EQ(runBatch(console).status, kExitAbnormal);
   EXPECT_EQ(console.answersLeft(), 0u);
   const std::string& out = console.output();
   const std::string ending =
@@ -138,7 +138,7 @@ TEST(BatchDialogue, TruncationLeavingTooFewValuesStopsTheRun) {
   dir.write("run.lst", "a.rwl\n");
   ScriptedConsole console({"run.lst", "", "1", "", "", "6", "1868"});
   const ProgramResult result = runBatch(console);
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, kExitAbnormal);
   EXPECT_EQ(result.stopMessage, " Review your truncation choice!");
   EXPECT_EQ(console.answersLeft(), 0u);
   EXPECT_NE(console.output().find(" Series  S2        truncation after 1868 only leaves   19"), std::string::npos);

@@ -191,7 +191,7 @@ TEST(BatchFrame, MissingDataFileEndsTheRunAtThatLine) {
   ScratchDir dir("nodata");
   dir.write("run.lst", "no such file.rwl\nother.rwl\n");
   ScriptedConsole console({"run.lst", "", ""});
-  EXPECT_EQ(runBatch(console), 0);
+  EXPECT_EQ(runBatch(console), kExitAbnormal);
   const std::string& out = console.output();
   EXPECT_NE(out.find("\n\n Data set number   1 being processed: no such file.rwl"), std::string::npos);
   EXPECT_NE(out.find("\n\n WTF! Error opening data file: no such file.rwl" + std::string(34, ' ') + "\n"),
@@ -235,7 +235,7 @@ TEST(BatchFrame, NegativeValueInsideASeriesEndsTheRun) {
   dir.write("next.rwl", tucsonSeries("N1", 1701, {100, 120}));
   dir.write("run.lst", "gap.rwl\nnext.rwl\n");
   ScriptedConsole console({"run.lst", "", "1", ""});
-  EXPECT_EQ(runBatch(console), 0);
+  EXPECT_EQ(runBatch(console), kExitAbnormal);
   const std::string& out = console.output();
   EXPECT_NE(out.find("\n Series GAP1     has   1 missing (negative) values\n"), std::string::npos);
   EXPECT_EQ(out.find("Series OK1"), std::string::npos);
@@ -257,7 +257,7 @@ TEST(BatchFrame, FailedLoadEndsTheRunWithTheAbnormalTermination) {
   dir.write("next.rwl", tucsonSeries("N1", 1701, {100, 120}));
   dir.write("run.lst", "junk.rwl\nnext.rwl\n");
   ScriptedConsole console({"run.lst", "", "1", "", ""});
-  EXPECT_EQ(runBatch(console), 0);
+  EXPECT_EQ(runBatch(console), kExitAbnormal);
   const std::string& out = console.output();
   const std::string ending = "\n\n Abnormal termination of program Tolvenard_ TolvenardsBatch\n\n Hit RETURN to Quit";
   EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
@@ -289,10 +289,39 @@ TEST(BatchFrame, AReportThatCannotBeWrittenStopsTheRunNamingIt) {
   EXPECT_EQ(console.output().find("Data set number   2"), std::string::npos);
 }
 
+// Mended: every end of the run, abnormal ones included, gave status 0. The
+// status tells how the run ended, also when the console input ends at the
+// last pause (the outcome is settled by then).
+TEST(BatchFrame, ExitStatusTellsHowTheRunEnded) {
+  ScratchDir dir("status");
+  dir.write("empty.lst", "");
+  dir.write("gap.lst", "gap.rwl\n");
+  dir.write("good.lst", "good.rwl\n");
+  dir.write("gap.rwl", tucsonSeries("GAP1", 1701, {100, -5, 130}));
+  dir.write("good.rwl", tucsonSeries("G1", 1701, {100, 120, 130}));
+  const struct {
+    const char* what;
+    std::vector<std::string> answers;
+    int status;
+  } cases[] = {
+      {"normal end", {"empty.lst", ""}, kExitNormal},
+      {"normal end, input ended at the last pause", {"empty.lst"}, kExitNormal},
+      {"negative values", {"gap.lst", "", "1", ""}, kExitAbnormal},
+      {"negative values, input ended at the last pause", {"gap.lst", "", "1"}, kExitAbnormal},
+      {"/ at the index-mode question", {"good.lst", "", "1", "/"}, kExitUserStop},
+      {"/ at the series menu", {"good.lst", "", "1", "", "", "/"}, kExitUserStop},
+      {"input ended at the series menu", {"good.lst", "", "1", "", ""}, kExitInputEnded},
+  };
+  for (const auto& c : cases) {
+    ScriptedConsole console(c.answers);
+    EXPECT_EQ(runBatch(console), c.status) << c.what;
+  }
+}
+
 TEST(BatchFrame, EndOfConsoleInputStopsWithStatusOne) {
   ScratchDir dir("eof");
   ScriptedConsole console;
-  EXPECT_EQ(runBatch(console), 1);
+  EXPECT_EQ(runBatch(console), kExitInputEnded);
   for (const char* name : {"STD_Crns.txt", "SSF_Crns.txt"}) EXPECT_TRUE(dir.exists(name));
 }
 
@@ -343,7 +372,7 @@ TEST(BatchFrame, ANameWithAControlCharacterIsRefusedAndEndsTheRun) {
   dir.write("a.rwl", tucsonSeries("A1", 1701, {100, 120, 130}));
   dir.write("run.lst", std::string("a.rwl\0old\nb.rwl\n", 16));
   ScriptedConsole console({"run.lst", ""});
-  EXPECT_EQ(runBatch(console), 0);
+  EXPECT_EQ(runBatch(console), kExitAbnormal);
   const std::string& out = console.output();
   EXPECT_NE(out.find("\n\n Line 1 of the list file names a data file with a control character (code 0) at position 6.\n"
                      "\n WTF! Error opening data file: a.rwl?old"),

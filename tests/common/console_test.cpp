@@ -68,7 +68,7 @@ TEST(IntAnswer, DefaultsSlashAndUnreadableAnswers) {
     EXPECT_EQ(readIntAnswer(console, c.defaultValue).value, c.expected) << "typed '" << c.typed << "'";
   }
   ScriptedConsole slash({"/"});
-  EXPECT_THROW(readIntAnswer(slash, 1), ProgramStop);
+  EXPECT_THROW(readIntAnswer(slash, 1), UserStop);
   ScriptedConsole slashAsText({"/"});
   EXPECT_EQ(readIntAnswer(slashAsText, 1, /*slashStops=*/false).value, std::nullopt);
 }

@@ -190,7 +190,7 @@ TEST(Comint, MoreSeriesThanTheRoomEndTheProgram) {
     lister.comint(first, length, console);
     FAIL() << "expected a stop";
   } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status(), 0);
+    EXPECT_EQ(stop.status(), kExitAbnormal);
     EXPECT_EQ(stop.message(), " too many series for subroutine Commint");
   }
   EXPECT_EQ(console.output(), "\n" + at20(" >> file contains more than program limit of   2 series") + "\n");

@@ -431,7 +431,7 @@ TEST(Robsum, AYearThatNoSeriesCoversStopsTheRunNamingTheYear) {
     FAIL() << "a year without data must stop the run";
   } catch (const ProgramStop& stop) {
     // A stop ends with status 0 and writes nothing further.
-    EXPECT_EQ(stop.status(), 0);
+    EXPECT_EQ(stop.status(), kExitAbnormal);
     EXPECT_TRUE(stop.message().empty()) << stop.message();
   }
   EXPECT_EQ(console.output(),
@@ -451,7 +451,7 @@ TEST(Robsum, TooManySeriesStopWithTheLimitMessage) {
     means.robsum(x, 2, 3001, {}, run.outputs());
     FAIL() << "too many series must stop the run";
   } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status(), 0);
+    EXPECT_EQ(stop.status(), kExitAbnormal);
     EXPECT_TRUE(stop.message().empty()) << "the console lines are the whole message: " << stop.message();
   }
   EXPECT_EQ(console.output(),

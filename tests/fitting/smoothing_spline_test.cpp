@@ -291,7 +291,7 @@ TEST(SmoothingSplineLimits, TooLongASeriesStopsWithTheBuildsMessage) {
       if (c.routine == 2) splines.spline2(y, ys, wavelengths);
       ADD_FAILURE() << "no stop for " << n << " points";
     } catch (const ProgramStop& stop) {
-      EXPECT_EQ(stop.status(), 0);
+      EXPECT_EQ(stop.status(), kExitAbnormal);
     }
     EXPECT_EQ(console.output(), c.expected) << "routine " << c.routine;
   }

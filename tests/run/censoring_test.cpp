@@ -172,7 +172,7 @@ TEST(Truncation, FewerThanTwentyValuesNameTheSeriesAndStop) {
     truncateSeries(CensorOption::kTruncateBefore, 1801, set, console);
     FAIL() << "no stop";
   } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status(), 0);
+    EXPECT_EQ(stop.status(), kExitAbnormal);
     EXPECT_EQ(stop.message(), " Review your truncation choice!");
   }
   // The first series ends before the year: its count of -1 stops as well.

@@ -116,7 +116,7 @@ TEST(CurveMenus, GeneralMenuChoicesAndTheirReportLines) {
   DialogueRun stop("curve-stop");
   stop.answer({"/"});
   RunContext ctx = stop.context();
-  EXPECT_THROW(curveFitStep(ctx), ProgramStop);
+  EXPECT_THROW(curveFitStep(ctx), UserStop);
 }
 
 TEST(CurveMenus, RegionalCurveChoiceAsksStiffnessAndPithOffsets) {

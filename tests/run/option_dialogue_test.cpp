@@ -104,7 +104,7 @@ TEST(OptionDialogue, IndexModeAnswers) {
   DialogueRun stop("options-index-stop");
   stop.answer({"/"});
   RunContext ctx = stop.context();
-  EXPECT_THROW(indexModeStep(ctx), ProgramStop);
+  EXPECT_THROW(indexModeStep(ctx), UserStop);
   const std::string ending = "==> \n Program Terminating\n";
   EXPECT_EQ(stop.console.output().substr(stop.console.output().size() - ending.size()), ending);
 }
@@ -178,7 +178,7 @@ TEST(OptionDialogue, ToleranceAnswers) {
     DialogueRun run("options-tolerance-stop");
     run.answer({"", "0", "3", slash});
     RunContext ctx = run.context();
-    EXPECT_THROW(runLevelStep(ctx), ProgramStop) << slash;
+    EXPECT_THROW(runLevelStep(ctx), UserStop) << slash;
   }
 }
 

@@ -231,7 +231,7 @@ TEST(SeriesMenu, OtherAnswersShowTheMenuAgainAndSlashStops) {
   loadFour(stop);
   stop.answer({"/"});
   RunContext stopCtx = stop.context();
-  EXPECT_THROW(seriesProcessingStep(stopCtx), ProgramStop);
+  EXPECT_THROW(seriesProcessingStep(stopCtx), UserStop);
 }
 
 TEST(SeriesMenu, SingleProgramHeadsTheCensoredStatisticsInCapitals) {
