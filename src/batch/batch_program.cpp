@@ -11,6 +11,7 @@
 #include "run/data_set_dialogue.h"
 #include "run/startup.h"
 #include "common/fixed_format.h"
+#include "common/output_names.h"
 #include "common/text_file.h"
 #include "common/text_helpers.h"
 #include "series/loaddat.h"
@@ -99,8 +100,7 @@ void refuseControlCharacters(const std::string& name, BatchFiles& files, Console
 void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSetLoader& loader,
                     BatchFiles& files, Console& console) {
   state.baseLength = dataFileBaseLength(state.dataFileName);
-  const std::string base = state.dataFileName.substr(0, static_cast<std::size_t>(state.baseLength));
-  const std::string reportName = reportFileName(base, profile);
+  const std::string reportName = reportFileName(state.dataFileName, profile.versionTag);
   if (!files.report.open(reportName)) {
     // Mended: a report file that cannot be created ends the run with a message
     // instead of losing every line written to it.

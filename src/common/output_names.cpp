@@ -11,14 +11,19 @@ std::size_t fileNameStart(std::string_view path) {
 
 int dataFileBaseLength(std::string_view dataFileName) {
   const std::string_view trimmed = trimRight(dataFileName);
-  // Mended: the first "." of a name with a folder ("../data/site.rwl") was
-  // the folder's, giving every data set of such a list the same empty base.
-  const auto dot = trimmed.find('.', fileNameStart(trimmed));
-  return static_cast<int>(dot == std::string_view::npos ? trimmed.size() : dot);
+  // A "." in a folder's name, or one that begins the file's name, starts
+  // no extension.
+  const std::size_t dot = trimmed.rfind('.');
+  const bool extension = dot != std::string_view::npos && dot > fileNameStart(trimmed);
+  return static_cast<int>(extension ? dot : trimmed.size());
 }
 
 std::string dataFileBase(std::string_view dataFileName) {
   return std::string(dataFileName.substr(0, static_cast<std::size_t>(dataFileBaseLength(dataFileName))));
+}
+
+std::string reportFileName(std::string_view dataFileName, std::string_view versionTag) {
+  return dataFileBase(dataFileName) + "_out_v" + std::string(versionTag) + ".txt";
 }
 
 std::string chronologyColumnFileName(std::string_view dataFileName) {
@@ -29,16 +34,6 @@ std::string chronologyTucsonFileName(std::string_view dataFileName) {
   return dataFileBase(dataFileName) + "_crns_tuc.txt";
 }
 
-std::string spectraFileBase(std::string_view dataFileName) {
-  // The folder is kept as it stands (see dataFileBaseLength); the rule
-  // applies to the file's own name.
-  const std::size_t start = fileNameStart(trimRight(dataFileName));
-  const std::string_view head = dataFileName.substr(start, kSpectraBaseLimit);
-  return std::string(dataFileName.substr(0, start)) + std::string(head.substr(0, head.find_first_of(" .")));
-}
-
-std::string spectraFileName(std::string_view dataFileName) {
-  return spectraFileBase(dataFileName) + "_spectra.txt";
-}
+std::string spectraFileName(std::string_view dataFileName) { return dataFileBase(dataFileName) + "_spectra.txt"; }
 
 }  // namespace tolv

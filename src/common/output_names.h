@@ -8,33 +8,44 @@ namespace tolv {
 
 // Every output file of a data set is named from the base of its data-file
 // name: the report, the censored data, the engine's series, RBAR and
-// regional-curve files, and the chronology files. One rule for all of them.
+// regional-curve files, the chronology files and the spectra. One rule for
+// all of them, so that two data-file names share an output name only when
+// they share a base:
+//
+//   base = the name without trailing blanks and without the extension of
+//          its own file name (from the last "." on, unless that "." begins
+//          the file name); blanks inside stay.
+//
+// "site.rwl" gives "site", "ab.c.rwl" "ab.c", "my data.rwl" "my data",
+// ".rwl" ".rwl", "../data/site.rwl" "../data/site". Names that differ
+// only in their extension ("site.rwl", "site.crn", "site") share a base.
+//
+// Mended: the base ended at the first "." ("ab.c.rwl" and "ab.d.rwl" both
+// gave "ab"), the spectra base also at the first blank and after 40
+// characters ("my data.rwl" and "my other.rwl" both gave "my_spectra.txt"),
+// and the report name lost its blanks ("my data.rwl" and "mydata.rwl"
+// shared a report), so one data set's outputs replaced another's.
 
 // Where the file's own name starts in a path: after its last "/" (0
 // when it has none). A folder in front of a data-file name stays in front
 // of every output name, so the outputs go beside the data file.
 std::size_t fileNameStart(std::string_view path);
 
-// Length of the base of a data-file name: the position before the first
-// "." of its file name (after the last "/"), or its trimmed length when
-// that has none. "../data/site.rwl" gives the base "../data/site".
+// Length of the base of a data-file name (see above).
 int dataFileBaseLength(std::string_view dataFileName);
 
 // The base itself (the first dataFileBaseLength characters).
 std::string dataFileBase(std::string_view dataFileName);
 
+// The report: the base, "_out_v", the program's version tag and ".txt".
+std::string reportFileName(std::string_view dataFileName, std::string_view versionTag);
+
 // The chronology files: the base followed by "_crns_col.txt" (the column
-// table) or "_crns_tuc.txt" (the Tucson chronologies); blanks inside the
-// base stay.
+// table) or "_crns_tuc.txt" (the Tucson chronologies).
 std::string chronologyColumnFileName(std::string_view dataFileName);
 std::string chronologyTucsonFileName(std::string_view dataFileName);
 
-// The spectra file has a shorter base of its own: the data-file name up
-// to its first blank or "." among the first 40 characters (the first 40
-// characters when neither occurs there), followed by "_spectra.txt"; with
-// a folder, the folder and that much of the file's own name.
-inline constexpr std::size_t kSpectraBaseLimit = 40;
-std::string spectraFileBase(std::string_view dataFileName);
+// The spectra of the chronologies: the base followed by "_spectra.txt".
 std::string spectraFileName(std::string_view dataFileName);
 
 }  // namespace tolv

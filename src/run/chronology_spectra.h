@@ -55,7 +55,7 @@ class ChronologySpectra {
   std::span<const float> series(int which) const;
 
   // The whole step: gathers, estimates, shows both views and writes the
-  // SpectraFile (spectra base + "_spectra.txt", created or replaced).
+  // SpectraFile (the data-file base + "_spectra.txt", created or replaced).
   // With too few years it says so on the console, shows nothing and
   // leaves the file with its header only.
   SpectraOutcome run(const ChronologyResults& results, Console& console);

@@ -68,16 +68,6 @@ void startUp(const ProgramProfile& profile, Console& console) {
   }
 }
 
-std::string reportFileName(std::string_view base, const ProgramProfile& profile) {
-  // Mended: blanks are squeezed out of the file's own name only; removed
-  // from a folder ("my data/site.rwl") they named a folder that is not there.
-  const std::size_t start = fileNameStart(base);
-  std::string name =
-      fixedField(std::string(base.substr(start)) + "_out_v" + std::string(profile.versionTag) + ".txt", 80);
-  stringclean(name, 80);
-  return std::string(base.substr(0, start)) + std::string(trimRight(name));
-}
-
 long long reportMissingValues(const SeriesSet& series, Console& console) {
   writeLine(console, "");
   writeLine(console, " Regardless of the warning, test for missing data flags:");

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "common/console.h"
-#include "common/output_names.h"
 #include "common/program_profile.h"
 #include "common/series_set.h"
 #include "common/text_file.h"
@@ -14,11 +13,6 @@ namespace tolv {
 // Start of either program: the plotting-library variable, the banner box
 // and the no-gap-filling warning box on the console.
 void startUp(const ProgramProfile& profile, Console& console);
-
-// The report-file name: the data-file base, "_out_v", the version tag and
-// ".txt", with every blank of the file's own name removed (80-character
-// field); a folder in front stays as it is.
-std::string reportFileName(std::string_view base, const ProgramProfile& profile);
 
 // The console test for gaps inside series: lists every series holding
 // values below 0 within its own span. Returns the total count.

@@ -199,7 +199,7 @@ TEST(BatchFrame, MissingDataFileEndsTheRunAtThatLine) {
   EXPECT_EQ(out.find("Data set number   2"), std::string::npos);
   EXPECT_EQ(out.find("Normal termination"), std::string::npos);
   // The report of the failed data set is there, with what was written so far.
-  const std::string report = dir.read("nosuchfile_out_vTolvenardsBatch.txt");
+  const std::string report = dir.read("no such file_out_vTolvenardsBatch.txt");
   EXPECT_EQ(report.rfind("\n THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE\n", 0), 0u);
   EXPECT_NE(report.find(" Data set number   1 being processed: no such file.rwl"), std::string::npos);
 }
@@ -381,26 +381,6 @@ TEST(BatchFrame, ANameWithAControlCharacterIsRefusedAndEndsTheRun) {
   EXPECT_EQ(out.find("being processed"), std::string::npos);
   EXPECT_EQ(out.find("Normal termination"), std::string::npos);
   EXPECT_EQ(console.answersLeft(), 0u);
-}
-
-TEST(ReportFileName, BaseBeforeFirstDotWithBlanksRemoved) {
-  struct Case {
-    const char* dataFile;
-    const char* report;
-  } cases[] = {
-      {"site.rwl", "site_out_vTolvenardsBatch.txt"},
-      {"my site.old.rwl", "mysite_out_vTolvenardsBatch.txt"},
-      {"nodot", "nodot_out_vTolvenardsBatch.txt"},
-      // Mended: the folder is kept, blanks are removed from the file's own name only.
-      {"../data/site.rwl", "../data/site_out_vTolvenardsBatch.txt"},
-      {"my data/my site.rwl", "my data/mysite_out_vTolvenardsBatch.txt"},
-  };
-  for (const auto& c : cases) {
-    const std::string name = c.dataFile;
-    const int base = dataFileBaseLength(name + "      ");
-    EXPECT_EQ(reportFileName(name.substr(0, static_cast<std::size_t>(base)), batchProfile()), c.report);
-  }
-  EXPECT_EQ(reportFileName("site", singleProfile()), "site_out_vTolvenards_2019.txt");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "common/output_names.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,60 +14,74 @@ namespace {
 // Names as the dialogue holds them: 50-character fields, blank padded.
 std::string field(const std::string& name) { return fixedField(name, 50); }
 
-TEST(OutputNames, ChronologyFilesKeepTheBaseUpToTheFirstDotBlanksIncluded) {
+const std::string kForty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+
+// Every name a data set's outputs get from the rule in this module.
+std::vector<std::string> outputNames(const std::string& dataFile) {
+  const std::string name = field(dataFile);
+  return {reportFileName(name, "TolvenardsBatch"), reportFileName(name, "Tolvenards_2019"),
+          chronologyColumnFileName(name), chronologyTucsonFileName(name), spectraFileName(name)};
+}
+
+// The base is the name without the extension of its own file name; every
+// output is the base and its suffix, blanks kept.
+TEST(OutputNames, EveryOutputIsTheBaseWithoutTheLastExtensionAndItsSuffix) {
   const struct {
-    const char* dataFile;
-    const char* column;
-    const char* tucson;
+    std::string dataFile;
+    std::string base;
   } cases[] = {
-      {"my site.old.rwl", "my site_crns_col.txt", "my site_crns_tuc.txt"},
-      {"ab.c.rwl", "ab_crns_col.txt", "ab_crns_tuc.txt"},
-      {"site1", "site1_crns_col.txt", "site1_crns_tuc.txt"},
+      {"site.rwl", "site"},
+      {"site1", "site1"},
+      {"ab.c.rwl", "ab.c"},
+      {"my data.rwl", "my data"},
+      {"my site.old.rwl", "my site.old"},
+      {" x.rwl", " x"},                       // a leading blank stays
+      {".rwl", ".rwl"},                       // a "." that begins the file name starts no extension
+      {".hidden.rwl", ".hidden"},
+      {kForty + "EFGHI", kForty + "EFGHI"},   // long names are not cut
+      {kForty + "EFGHIJ.rwl", kForty + "EFGHIJ"},
+      // A folder in front stays, so the outputs go beside the data file;
+      // its dots start no extension.
+      {"../data/site.rwl", "../data/site"},
+      {"./site.rwl", "./site"},
+      {"data.v2/site", "data.v2/site"},
+      {"data.v2/.rwl", "data.v2/.rwl"},
+      {"my data/my site.rwl", "my data/my site"},
+      {"/abs/path.d/x.y.rwl", "/abs/path.d/x.y"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(chronologyColumnFileName(field(c.dataFile)), c.column);
-    EXPECT_EQ(chronologyTucsonFileName(field(c.dataFile)), c.tucson);
+    const std::string name = field(c.dataFile);
+    EXPECT_EQ(dataFileBase(name), c.base) << c.dataFile;
+    EXPECT_EQ(dataFileBaseLength(name), static_cast<int>(c.base.size())) << c.dataFile;
+    EXPECT_EQ(reportFileName(name, "Tolvenards_2019"), c.base + "_out_vTolvenards_2019.txt") << c.dataFile;
+    EXPECT_EQ(reportFileName(name, "TolvenardsBatch"), c.base + "_out_vTolvenardsBatch.txt") << c.dataFile;
+    EXPECT_EQ(chronologyColumnFileName(name), c.base + "_crns_col.txt") << c.dataFile;
+    EXPECT_EQ(chronologyTucsonFileName(name), c.base + "_crns_tuc.txt") << c.dataFile;
+    EXPECT_EQ(spectraFileName(name), c.base + "_spectra.txt") << c.dataFile;
   }
 }
 
-TEST(OutputNames, TheSpectraBaseEndsAtTheFirstBlankOrDotWithinFortyCharacters) {
-  const std::string forty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
-  const struct {
-    std::string dataFile;
-    std::string spectra;
-  } cases[] = {
-      {"my site.old.rwl", "my_spectra.txt"},
-      {"my data.rwl", "my_spectra.txt"},
-      {"ab.c.rwl", "ab_spectra.txt"},
-      {"site1", "site1_spectra.txt"},
-      {forty + "EFGHI", forty + "_spectra.txt"},      // 45 characters without blank or dot
-      {forty + ".rwl", forty + "_spectra.txt"},       // the dot is the 41st character
-      {" x.rwl", "_spectra.txt"},                     // a leading blank ends the base at once
+// Mended: these names shared outputs, each data set replacing the other's
+// files: the base ended at the first "." (ab.c / ab.d), the spectra base at
+// the first blank and after 40 characters, the report lost its blanks.
+TEST(OutputNames, DifferentNamesThatSharedOutputsNoLongerDo) {
+  const std::vector<std::string> names = {
+      "my data.rwl", "my other.rwl", "mydata.rwl", "my.rwl", "ab.c.rwl", "ab.d.rwl", "ab.rwl",
+      kForty + "EFGHI", kForty + "EFGHJ", "x/my data.rwl", "x/mydata.rwl", "site.v1.rwl", "site.v2.rwl",
   };
-  for (const auto& c : cases) EXPECT_EQ(spectraFileName(field(c.dataFile)), c.spectra) << c.dataFile;
+  std::set<std::string> seen;
+  for (const std::string& dataFile : names) {
+    for (const std::string& output : outputNames(dataFile)) {
+      EXPECT_TRUE(seen.insert(output).second) << output << " of " << dataFile << " is another name's too";
+    }
+  }
 }
 
-// Mended: the base was cut at the first "." of the whole name, so names
-// with a folder ("../data/site.rwl") all got the same empty base and each
-// data set's outputs overwrote the one before. The folder is kept, so the
-// outputs go beside the data file; names without a folder are unchanged.
-TEST(OutputNames, AFolderInFrontStaysAndTheBaseComesFromTheFileName) {
-  const struct {
-    const char* dataFile;
-    const char* base;
-    const char* spectra;
-  } cases[] = {
-      {"../data/site.rwl", "../data/site", "../data/site_spectra.txt"},
-      {"./site.rwl", "./site", "./site_spectra.txt"},
-      {"data.v2/site", "data.v2/site", "data.v2/site_spectra.txt"},
-      {"my data/my site.rwl", "my data/my site", "my data/my_spectra.txt"},
-      {"/abs/path.d/x.y.rwl", "/abs/path.d/x", "/abs/path.d/x_spectra.txt"},
-      {"site.rwl", "site", "site_spectra.txt"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(dataFileBase(field(c.dataFile)), c.base) << c.dataFile;
-    EXPECT_EQ(chronologyColumnFileName(field(c.dataFile)), std::string(c.base) + "_crns_col.txt") << c.dataFile;
-    EXPECT_EQ(spectraFileName(field(c.dataFile)), c.spectra) << c.dataFile;
+// What still collides: names that differ only in their extension, or in
+// having one, share a base and so every output.
+TEST(OutputNames, NamesDifferingOnlyInTheirExtensionShareTheBase) {
+  for (const char* other : {"site.crn", "site", "site.rwl   "}) {
+    EXPECT_EQ(outputNames("site.rwl"), outputNames(other)) << other;
   }
 }
 

@@ -203,7 +203,7 @@ TEST(CensoredFile, NameRecordsTheCensoring) {
       {{CensorOption::kMinSegmentLength, 1500, 0}, "site.rwl", "site_mnsl=1500.txt"},
       {{CensorOption::kMaxStartYear, 1900, 0}, "site.rwl", "site_mxsy=1900.txt"},
       {{CensorOption::kMinStartYear, 850, 0}, "site.rwl", "site_mnsy= 850.txt"},
-      {{CensorOption::kTruncateBefore, 1700, 0}, "my site.old.rwl", "my site_trunb=1700.txt"},
+      {{CensorOption::kTruncateBefore, 1700, 0}, "my site.old.rwl", "my site.old_trunb=1700.txt"},
       {{CensorOption::kTruncateAfter, 99, 0}, "nodot", "nodot_truna=99.txt"},
       {{CensorOption::kCommonPeriod, 1900, 1950}, "site.rwl", "site_comm=1900-1950.txt"},
       // Mended: a number too wide for its field widens it (no asterisks).

@@ -42,7 +42,7 @@ struct ChronologyFixture {
   SeriesSet series;
   Chronology stdcopy, ssfcrn, stbcrn;
   std::vector<int> depth;
-  std::string dataFileName = fixedField("my site.old.rwl", 50);
+  std::string dataFileName = fixedField("my site.rwl", 50);
 };
 
 }  // namespace tolv::testing

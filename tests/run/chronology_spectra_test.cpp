@@ -122,7 +122,7 @@ TEST(ChronologySpectra, SixHundredYearsGiveTwoHundredAndOneRowsShownTwiceAndWrit
     }
   }
 
-  const std::vector<std::string> lines = linesOf(dir.read("my_spectra.txt"));
+  const std::vector<std::string> lines = linesOf(dir.read("my site_spectra.txt"));
   ASSERT_EQ(lines.size(), 202u);
   EXPECT_EQ(lines[0], " FREQUENCY   POWER_STD_CRN   POWER_SSF_CRN");
   EXPECT_EQ(lines[1].substr(0, 9), "  0.00000");
@@ -148,7 +148,7 @@ TEST(ChronologySpectra, RawDataAverageNamesRawAndAdjustedSpectra) {
   // 60 years: 20 lags, frequencies k / 40, five of them up to 0.1.
   EXPECT_EQ(views.calls, (std::vector<ViewCall>{{21, "RAW Power Spectrum", "ADJ Power Spectrum"},
                                                 {5, "RAW >10Yr Spectrum", "ADJ >10Yr Spectrum"}}));
-  EXPECT_EQ(linesOf(dir.read("my_spectra.txt"))[0], " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN");
+  EXPECT_EQ(linesOf(dir.read("my site_spectra.txt"))[0], " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN");
 }
 
 // A spectra file that cannot be written whole (a full disk) stops the run
@@ -156,7 +156,7 @@ TEST(ChronologySpectra, RawDataAverageNamesRawAndAdjustedSpectra) {
 TEST(ChronologySpectra, AFileThatCannotBeWrittenStopsTheRunNamingIt) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   ScratchDir dir("chronology-spectra-full");
-  std::filesystem::create_symlink("/dev/full", dir.path() / "my_spectra.txt");
+  std::filesystem::create_symlink("/dev/full", dir.path() / "my site_spectra.txt");
   const ChronologyFixture f = cycles(60);
   RecordedViews views;
   ChronologySpectra spectra(batchProfile(), views.view());
@@ -189,7 +189,7 @@ TEST(ChronologySpectra, TooFewDeepYearsAreReportedAndNoTableIsShownOrWritten) {
     EXPECT_EQ(outcome.values, c.deepYears);
     EXPECT_EQ(outcome.estimated, c.estimated) << c.deepYears;
     EXPECT_EQ(spectra.table().rows(), c.rows) << c.deepYears;
-    EXPECT_EQ(linesOf(dir.read("my_spectra.txt")).size(), static_cast<std::size_t>(c.rows + 1)) << c.deepYears;
+    EXPECT_EQ(linesOf(dir.read("my site_spectra.txt")).size(), static_cast<std::size_t>(c.rows + 1)) << c.deepYears;
     if (c.estimated) {
       EXPECT_EQ(console.output(), "");
       EXPECT_EQ(views.calls.size(), 2u);
