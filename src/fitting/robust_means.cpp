@@ -44,6 +44,13 @@ float medianAbsoluteDeviation(std::span<const float> x, float med, std::span<flo
   return mdian1(dev);
 }
 
+// Whether a sort of x can only come out as one array (see sortAscending).
+bool ordersAlikeInEverySort(std::span<const float> x) {
+  bool alike = true;
+  for (const float v : x) alike &= !(std::isnan(v) || (v == 0.0f && std::signbit(v)));
+  return alike;
+}
+
 }  // namespace
 
 int qcksrtPivotOffset(int length, float& fx) {
@@ -114,15 +121,38 @@ void qcksrt(std::span<float> arr) {
   }
 }
 
+void sortAscending(std::span<float> arr) {
+  if (!ordersAlikeInEverySort(arr)) {
+    qcksrt(arr);
+    return;
+  }
+  std::sort(arr.begin(), arr.end());
+}
+
+float madOfAscending(std::span<const float> x, float med) {
+  const std::size_t n = x.size();
+  std::size_t right = static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), med) - x.begin());
+  std::size_t left = right;  // the next deviation below med is x(left - 1)
+  const auto deviation = [&](std::size_t i) { return std::fabs(x[i] - med); };
+  const auto next = [&] {
+    if (left > 0 && (right == n || deviation(left - 1) <= deviation(right))) return deviation(--left);
+    return deviation(right++);
+  };
+  float lower = 0.0f;
+  for (std::size_t taken = 0; taken <= (n - 1) / 2; ++taken) lower = next();
+  if (n % 2 == 1) return lower;
+  return (lower + next()) / 2.0f;
+}
+
 float mdian1(std::span<float> x) {
   assert(!x.empty());
-  qcksrt(x);
+  sortAscending(x);
   return medianOfSorted(x);
 }
 
 Fourths mfs(std::span<float> x) {
   assert(!x.empty());
-  qcksrt(x);
+  sortAscending(x);
   const int n = static_cast<int>(x.size());
   const int m = (n + 1) / 2;
   const int d = m / 2;  // depth of the fourths
@@ -186,7 +216,9 @@ BiweightResult RobustMeans::biwgt(std::span<float> x, MeanChoice choice, std::sp
   }
 
   const float median = mfs(x).med;
-  const float mad = medianAbsoluteDeviation(x, median, deviations_);
+  // The year's values are sorted already: their MAD by merging (linear).
+  const bool mergeable = std::isfinite(median) && std::none_of(x.begin(), x.end(), [](float v) { return std::isnan(v); });
+  const float mad = mergeable ? madOfAscending(x, median) : medianAbsoluteDeviation(x, median, deviations_);
   r.mean = median;
   r.ratio = 1.0f;
   if (n <= kFewValues) {

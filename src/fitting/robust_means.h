@@ -50,11 +50,25 @@ Fourths mfs(std::span<float> x);
 // Sorts x (n >= 1) in place and returns its median.
 float mdian1(std::span<float> x);
 
+// Median of |x(i) - med| of an ascending x (n >= 1, no NaN, med finite):
+// the number xmad gives, without sorting the deviations. Rounding keeps
+// x(i) - med in the order of x(i), so the deviations fall towards med and
+// rise after it: two ascending runs, merged up to the middle.
+float madOfAscending(std::span<const float> x, float med);
+
 // Quicksort with an explicit stack and a pseudo-random pivot
 // (Press et al., "Numerical Recipes", 1st ed., routine qcksrt);
 // partitions below 8 elements are finished by straight insertion. The
 // order of equal keys is not preserved.
 void qcksrt(std::span<float> arr);
+
+// Sorts arr into ascending order in place: the very array qcksrt leaves,
+// in a fraction of its time (the standard library's introsort, without
+// qcksrt's library call per partition). Any two sorts leave the same
+// ascending array as long as every two values are ordered and equal
+// values are equal bit for bit; a NaN or a negative zero (equal to a
+// positive one) breaks that, and an array holding one is left to qcksrt.
+void sortAscending(std::span<float> arr);
 
 // The pivot of a partition of `length` elements lies this many places
 // after its first element; advances the sequence fx (0 at the start of

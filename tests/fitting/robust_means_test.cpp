@@ -323,6 +323,71 @@ TEST(Qcksrt, SortsLikeTheStandardSort) {
   EXPECT_EQ(x, ascending);
 }
 
+// Bit patterns, so that NaNs and the sign of zero count.
+std::vector<std::uint32_t> bitsOf(const std::vector<float>& v) {
+  std::vector<std::uint32_t> bits(v.size());
+  std::memcpy(bits.data(), v.data(), v.size() * sizeof(float));
+  return bits;
+}
+
+TEST(SortAscending, LeavesTheArrayQcksrtLeaves) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> withNaN = lcgValues(200, 5, 50);
+  withNaN[17] = nan;
+  withNaN[150] = nan;
+  std::vector<float> signedZeros = lcgValues(300, 6, 7);  // 0 among the values
+  for (std::size_t i = 0; i < signedZeros.size(); i += 3) signedZeros[i] = signedZeros[i] == 0.0f ? -0.0f : signedZeros[i];
+  std::vector<float> descending(3000);
+  for (int i = 0; i < 3000; ++i) descending[static_cast<std::size_t>(i)] = static_cast<float>(3000 - i) * 0.001f;
+  struct Case {
+    const char* name;
+    std::vector<float> x;
+  } cases[] = {
+      {"one", {1.5f}},
+      {"a year of indices", lcgValues(60, 7, 1 << 20)},
+      {"ties: five distinct values", lcgValues(1000, 8, 5)},
+      {"all equal", std::vector<float>(64, 1.0f)},
+      {"descending", descending},
+      {"infinities", {3.0f, inf, -inf, 1.0f, inf, 0.5f, -2.0f, 7.0f, -inf}},
+      {"NaNs, left to qcksrt", withNaN},
+      {"zeros of both signs, left to qcksrt", signedZeros},
+  };
+  for (auto& c : cases) {
+    std::vector<float> want = c.x;
+    qcksrt(want);
+    sortAscending(c.x);
+    EXPECT_EQ(bitsOf(c.x), bitsOf(want)) << c.name;
+  }
+}
+
+TEST(MadOfAscending, GivesTheMadOfTheSortedDeviations) {
+  ScriptedConsole console;
+  RobustMeans means(smallLimits(), console);
+  // Odd and even counts, ties across the median, values on one side only,
+  // and medians that are no value of the array.
+  const std::vector<std::vector<float>> arrays{
+      {2.0f},
+      {1.0f, 4.0f},
+      {1, 2, 3, 4, 5, 6, 100},
+      {2, 2, 9, 2, 1, 2, 5},
+      {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 7.0f},
+      lcgValues(61, 9, 1 << 20),
+      lcgValues(60, 10, 1 << 20),
+      lcgValues(200, 11, 4),
+      lcgValues(201, 12, 3),
+  };
+  for (std::size_t a = 0; a < arrays.size(); ++a) {
+    std::vector<float> x = arrays[a];
+    sortAscending(x);
+    std::vector<float> scratch = x;
+    const float med = mdian1(scratch);
+    for (const float centre : {med, x.front(), x.back(), med + 0.3f}) {
+      EXPECT_EQ(madOfAscending(x, centre), means.xmad(x, centre)) << "array " << a << " centre " << centre;
+    }
+  }
+}
+
 TEST(Qcksrt, PivotSequenceRestartsAtZero) {
   // fx: 1663, 6056, 3729 (mod(211 fx + 1663, 7875) from 0); offsets
   // trunc(100 fx / 7875) for a partition of 100 elements.
