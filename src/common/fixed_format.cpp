@@ -115,18 +115,31 @@ Line& Line::text(std::string_view s) {
 
 Line& Line::i(long long value, int width) {
   if (pos_ < s_.size()) return text(formatI(value, width));
-  // At the end of the line (the usual case) the field is appended in place.
-  char digits[20];
-  const std::size_t n = integerDigits(value, digits);
+  // At the end of the line (the usual case) the field is written in place,
+  // its digits from the right: the hot path of every data file line.
   const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
-  s_.append(pos_ - s_.size(), ' ');
-  if (n > w) {
-    s_.append(w, '*');
-  } else {
-    s_.append(w - n, ' ');
-    s_.append(digits, n);
-  }
+  s_.resize(pos_ + w, ' ');
+  char* const field = s_.data() + pos_;
   pos_ += w;
+  unsigned long long magnitude =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  std::size_t k = w;
+  const auto overflow = [&] { std::fill_n(field, w, '*'); };
+  do {
+    if (k == 0) {
+      overflow();
+      return *this;
+    }
+    field[--k] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) {
+    if (k == 0) {
+      overflow();
+      return *this;
+    }
+    field[--k] = '-';
+  }
   return *this;
 }
 

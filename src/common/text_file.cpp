@@ -153,9 +153,40 @@ FileWriteError::FileWriteError(const std::string& path, int error)
 bool TextOutput::open(const std::string& path) {
   close();
   path_ = path;
+  rewrite_ = false;
   if (holdsNul(path)) return false;
   out_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
   return out_.is_open();
+}
+
+bool TextOutput::openForRewrite(const std::string& path) {
+  close();
+  path_ = path;
+  rewrite_ = false;
+  if (holdsNul(path)) return false;
+  // Opened for update an existing file keeps its content; a missing one
+  // (or one that cannot be read) is created as open does.
+  out_.open(path, std::ios::in | std::ios::out | std::ios::binary);
+  if (!out_.is_open()) {
+    out_.clear();
+    return open(path);
+  }
+  rewrite_ = true;
+  return true;
+}
+
+std::error_code TextOutput::cutOldTail() {
+  std::error_code error;
+  const std::streamoff written = out_.tellp();
+  out_.close();
+  rewrite_ = false;
+  if (out_.fail() || written < 0) return error;
+  const std::uintmax_t size = std::filesystem::file_size(path_, error);
+  if (error) return {};  // no regular file (a device): nothing to cut
+  if (size > static_cast<std::uintmax_t>(written)) {
+    std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(written), error);
+  }
+  return error;
 }
 
 void TextOutput::check() {
@@ -167,7 +198,11 @@ void TextOutput::check() {
   throw FileWriteError(path_, error);
 }
 
-TextOutput::~TextOutput() = default;
+TextOutput::~TextOutput() {
+  // Closed quietly, as the stream's own destructor does; a rewritten file
+  // still loses its old tail.
+  if (out_.is_open() && rewrite_) (void)cutOldTail();
+}
 
 void TextOutput::close() {
   if (!out_.is_open()) {
@@ -175,6 +210,12 @@ void TextOutput::close() {
     return;
   }
   errno = 0;
+  if (rewrite_) {
+    const std::error_code error = cutOldTail();
+    check();
+    if (error) throw FileWriteError(path_, error.value());
+    return;
+  }
   out_.close();
   check();
 }

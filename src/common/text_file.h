@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "common/console.h"
@@ -87,6 +88,12 @@ class TextOutput {
   ~TextOutput();
   // False when the file cannot be created (a name holding a NUL byte too).
   bool open(const std::string& path);
+  // As open, for a file that a run writes again and again (the engine's
+  // series files, in every iteration): an existing file is written over
+  // from its start and cut to what was written when it is closed, instead
+  // of being emptied first, which spares the file system freeing and
+  // taking again all of its blocks. The file ends as open leaves it.
+  bool openForRewrite(const std::string& path);
   void close();
   bool isOpen() const { return out_.is_open(); }
   void write(std::string_view text);
@@ -97,9 +104,13 @@ class TextOutput {
  private:
   // Throws FileWriteError when the last operation failed.
   void check();
+  // A file opened for a rewrite: its old content past what was written
+  // goes; the error of the cut, if any.
+  std::error_code cutOldTail();
 
   std::ofstream out_;
   std::string path_;
+  bool rewrite_ = false;
 };
 
 }  // namespace tolv

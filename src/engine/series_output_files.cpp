@@ -35,7 +35,7 @@ void SeriesOutputFiles::open(std::string_view base, SeriesPass pass, const RunSe
     const auto file = static_cast<SeriesFile>(f);
     if (file == SeriesFile::kIndices && !withIndices) continue;
     TextOutput& out = files_[static_cast<std::size_t>(f)];
-    out.open(std::string(base) + seriesFileSuffix(pass, file, settings));
+    out.openForRewrite(std::string(base) + seriesFileSuffix(pass, file, settings));
     for (const std::string& title : titles) out.writeLine(title);
   }
 }

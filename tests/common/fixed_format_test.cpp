@@ -151,7 +151,9 @@ TEST(LineIntegerField, AppendsAndOverwritesAsTheFormattedText) {
     long long value;
     int width;
   };
-  for (const Case c : {Case{42, 6}, Case{-9999, 6}, Case{1234567, 6}, Case{0, 1}, Case{-5, 1}, Case{7, 0}}) {
+  for (const Case c : {Case{42, 6}, Case{-9999, 6}, Case{1234567, 6}, Case{0, 1}, Case{-5, 1}, Case{7, 0},
+                       Case{-99999, 6}, Case{-100000, 6}, Case{999999, 6}, Case{1'000'000'000'000'000LL, 6},
+                       Case{std::numeric_limits<long long>::min(), 20}, Case{std::numeric_limits<long long>::max(), 19}}) {
     Line fast;
     fast.text("ab").i(c.value, c.width).text("z");
     Line reference;

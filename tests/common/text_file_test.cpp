@@ -127,13 +127,17 @@ TEST(TextOutput, AFullDeviceStopsTheRunNamingTheFile) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   // A few bytes stay in the stream's buffer until the close; many fill it
   // and fail at a write.
-  for (const std::size_t lines : {std::size_t{1}, std::size_t{100000}}) {
+  struct Attempt {
+    bool rewrite;
+    std::size_t lines;
+  };
+  for (const Attempt a : {Attempt{false, 1}, Attempt{false, 100000}, Attempt{true, 1}, Attempt{true, 100000}}) {
     TextOutput out;
-    ASSERT_TRUE(out.open("/dev/full"));
+    ASSERT_TRUE(a.rewrite ? out.openForRewrite("/dev/full") : out.open("/dev/full"));
     try {
-      for (std::size_t k = 0; k < lines; ++k) out.writeLine("a line of the report");
+      for (std::size_t k = 0; k < a.lines; ++k) out.writeLine("a line of the report");
       out.close();
-      FAIL() << "no stop after " << lines << " lines";
+      FAIL() << "no stop after " << a.lines << " lines";
     } catch (const FileWriteError& stop) {
       EXPECT_EQ(stop.status(), kFileWriteErrorStatus);
       EXPECT_NE(stop.message().find("/dev/full"), std::string::npos) << stop.message();
@@ -141,6 +145,37 @@ TEST(TextOutput, AFullDeviceStopsTheRunNamingTheFile) {
     }
     EXPECT_FALSE(out.isOpen());
   }
+}
+
+// A file written again ends holding what was written last, whether the
+// old one was longer, shorter or missing, closed or left to the destructor.
+TEST(TextOutput, ARewrittenFileEndsAsAFreshOne) {
+  ScratchDir dir("text_output_rewrite");
+  struct Case {
+    const char* name;
+    const char* old;  // nullptr: no file yet
+    bool close;
+  } cases[] = {
+      {"longer old file", "an old line that is longer\nand a second one\n", true},
+      {"shorter old file", "x\n", true},
+      {"no file", nullptr, true},
+      {"longer old file, left to the destructor", "an old line that is longer\nand more\n", false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.path() / "f.txt");
+    if (c.old != nullptr) dir.write("f.txt", c.old);
+    {
+      TextOutput out;
+      ASSERT_TRUE(out.openForRewrite("f.txt")) << c.name;
+      out.writeLine("new 1");
+      out.write("new 2\n");
+      if (c.close) out.close();
+    }
+    EXPECT_EQ(dir.read("f.txt"), "new 1\nnew 2\n") << c.name;
+  }
+  TextOutput out;
+  EXPECT_FALSE(out.openForRewrite(std::string("out\0put", 7)));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
 }
 
 TEST(TextOutput, AnUnopenedOutputIsASinkAndAClosedFileKeepsItsLines) {
