@@ -1,15 +1,20 @@
 // Loading the largest Tucson file of the test data (ca533.rwl, 34 series,
 // 1358 years): the load should cost little more than reading its lines.
+// Writing a series' line group in memory, as the engine's series files
+// are written in every iteration.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "common/program_profile.h"
 #include "common/series_set.h"
 #include "common/text_file.h"
 #include "series/loaddat.h"
+#include "series/tucson.h"
 
 namespace {
 
@@ -58,6 +63,26 @@ void BM_LoadCa533(benchmark::State& state) {
   setBytes(state);
 }
 BENCHMARK(BM_LoadCa533);
+
+// One series of 1000 ring widths around 1 mm from year 1503 (ring widths
+// and indices alike: I6 fields in 0.001 mm), its lines in a reused buffer.
+void BM_WriteRingWidths(benchmark::State& state) {
+  std::vector<float> values(1000);
+  std::uint32_t seed = 7;
+  for (float& v : values) {
+    seed = seed * 1664525u + 1013904223u;
+    v = 0.2f + static_cast<float>(seed >> 8) / 8388608.0f;
+  }
+  tolv::LineBuffer out;
+  for (auto _ : state) {
+    out.text.clear();
+    tolv::trrw(out, tolv::TucsonLayout::kRingWidths,
+               tolv::TucsonSeriesOut{.id = "ABC01A", .firstYear = 1503, .values = values, .tag = "ssfraw"});
+    benchmark::DoNotOptimize(out.text.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(values.size()));
+}
+BENCHMARK(BM_WriteRingWidths);
 
 }  // namespace
 

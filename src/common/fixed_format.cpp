@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -37,24 +37,6 @@ std::string dropLeadingZero(std::string s, int width) {
 }
 
 }  // namespace
-
-namespace {
-
-// The digits of Iw into `out` (room for 20 characters); their count.
-std::size_t integerDigits(long long value, char* out) {
-  return static_cast<std::size_t>(std::to_chars(out, out + 20, value).ptr - out);
-}
-
-}  // namespace
-
-std::string formatI(long long value, int width) {
-  char digits[20];
-  const std::size_t n = integerDigits(value, digits);
-  if (static_cast<int>(n) > width) return stars(width);
-  std::string out(static_cast<std::size_t>(width) - n, ' ');
-  out.append(digits, n);
-  return out;
-}
 
 std::string formatF(double value, int width, int decimals) {
   if (!std::isfinite(value)) return nonFinite(value, width);
@@ -113,32 +95,59 @@ Line& Line::text(std::string_view s) {
   return *this;
 }
 
-Line& Line::i(long long value, int width) {
-  if (pos_ < s_.size()) return text(formatI(value, width));
-  // At the end of the line (the usual case) the field is written in place,
-  // its digits from the right: the hot path of every data file line.
-  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
-  s_.resize(pos_ + w, ' ');
-  char* const field = s_.data() + pos_;
-  pos_ += w;
-  unsigned long long magnitude =
-      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  std::size_t k = w;
-  const auto overflow = [&] { std::fill_n(field, w, '*'); };
+namespace {
+
+// The digits of `magnitude` written leftwards from `end`, down to `begin`
+// at most; where the next character would go (nullptr: they did not fit).
+template <class Unsigned>
+char* digitsLeftOf(char* begin, char* end, Unsigned magnitude) {
   do {
-    if (k == 0) {
-      overflow();
-      return *this;
-    }
-    field[--k] = static_cast<char>('0' + magnitude % 10);
+    if (end == begin) return nullptr;
+    *--end = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) {
-    if (k == 0) {
-      overflow();
-      return *this;
-    }
-    field[--k] = '-';
+  return end;
+}
+
+// Iw of `value` into field[0, w): right-justified after blanks, asterisks
+// when it does not fit.
+void writeI(char* field, std::size_t w, long long value) {
+  const unsigned long long magnitude =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  char* next = magnitude <= 0xFFFFFFFFULL
+                   ? digitsLeftOf(field, field + w, static_cast<std::uint32_t>(magnitude))
+                   : digitsLeftOf(field, field + w, magnitude);
+  if (next != nullptr && value < 0) next = next == field ? nullptr : next - 1;
+  if (next == nullptr) {
+    std::fill_n(field, w, '*');
+    return;
+  }
+  if (value < 0) *next = '-';
+  while (next != field) *--next = ' ';
+}
+
+}  // namespace
+
+std::string formatI(long long value, int width) {
+  std::string out(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  writeI(out.data(), out.size(), value);
+  return out;
+}
+
+Line& Line::i(long long value, int width) { return i(std::span<const long long>(&value, 1), width); }
+
+Line& Line::i(std::span<const long long> values, int width) {
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
+  if (pos_ < s_.size()) {
+    for (const long long v : values) text(formatI(v, width));
+    return *this;
+  }
+  // At the end of the line (the usual case) the fields are written in
+  // place: the hot path of every data file line.
+  s_.resize(pos_ + w * values.size());
+  for (const long long v : values) {
+    writeI(s_.data() + pos_, w, v);
+    pos_ += w;
   }
   return *this;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ class Line {
   Line& text(std::string_view s);
   Line& blanks(int n);
   Line& i(long long value, int width);
+  // nIw: one field of `width` per value.
+  Line& i(std::span<const long long> values, int width);
   Line& f(double value, int width, int decimals) { return text(formatF(value, width, decimals)); }
   Line& e(double value, int width, int decimals) { return text(formatE(value, width, decimals)); }
   const std::string& str() const { return s_; }

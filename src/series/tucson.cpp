@@ -37,8 +37,12 @@ int plainIdWidth(TucsonLayout layout) { return layout == TucsonLayout::kRingWidt
 // come out as a number that fills any field with asterisks.
 long long nearestInt(float scaled) {
   constexpr float kTooLarge = 1.0e15f;
-  if (!std::isfinite(scaled) || std::fabs(scaled) >= kTooLarge) return 1'000'000'000'000'000LL;
-  return std::llround(scaled);
+  if (!(std::fabs(scaled) < kTooLarge)) return 1'000'000'000'000'000LL;  // NaN too
+  // llround without its library call: below 2^23 the fraction is exact,
+  // above it every float is a whole number.
+  const long long whole = static_cast<long long>(scaled);
+  const float fraction = scaled - static_cast<float>(whole);
+  return whole + (fraction >= 0.5f) - (fraction <= -0.5f);
 }
 
 // Identifier and line year, in the variant that the year needs.
@@ -202,7 +206,7 @@ int blankFieldsAtEnd(TucsonLayout layout, std::string_view line, int from, int t
 void putField(Line& line, long long value, int width, int& overflows) {
   const std::size_t start = line.str().size();
   line.i(value, width);
-  if (overflowed(std::string_view(line.str()).substr(start))) ++overflows;
+  if (line.str()[start] == '*') ++overflows;  // no number starts so
 }
 
 // Sink: a TextOutput, or a LineBuffer that collects the lines in memory.
@@ -215,22 +219,28 @@ int writeRingWidths(Sink& out, const TucsonSeriesOut& s) {
   int slots = kValuesPerLine - decadeSlot(s.firstYear);
   const std::string tag = fixedField(s.tag, kTagLength);
   Line line;
+  std::array<long long, kValuesPerLine> fields;
   while (true) {
     line.clear();
     writeLineStart(line, TucsonLayout::kRingWidths, s.id, lineYear);
     int entries = 0;
     bool ended = false;
-    for (int k = 0; k < slots; ++k) {
-      ++entries;
+    while (entries < slots) {
       if (next == count) {
-        line.i(kThousandthsMarker, kRingWidthValueWidth);
+        fields[static_cast<std::size_t>(entries++)] = kThousandthsMarker;
         ended = true;
         break;
       }
       long long v = nearestInt(s.values[next++] * kScaleOut);
       // 999 would read back as the end marker of a series in 0.01 mm.
       if (v == kHundredthsMarker) v = kHundredthsMarker + 1;
-      putField(line, v, kRingWidthValueWidth, overflows);
+      fields[static_cast<std::size_t>(entries++)] = v;
+    }
+    const std::size_t start = line.str().size();
+    line.i(std::span<const long long>(fields).first(static_cast<std::size_t>(entries)), kRingWidthValueWidth);
+    for (int k = 0; k < entries; ++k) {
+      // A field that did not fit is all asterisks; no number starts so.
+      overflows += line.str()[start + static_cast<std::size_t>(k * kRingWidthValueWidth)] == '*';
     }
     if (entries == kValuesPerLine) line.at(kRingWidthTagColumn).text(tag);
     out.writeLine(line.str());
