@@ -1,6 +1,8 @@
 #include "series/tucson.h"
 
 #include <cmath>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,30 @@ TEST(TucsonWriter, RingWidthLinesFollowTheDecadesAndEndWithTheMarker) {
   EXPECT_EQ(readWholeFile(path),
             "ABC     1957" + pad6(1000) + pad6(500) + pad6(1000) + "\n" +
             "ABC     1960" + pad6(250) + pad6(63) + pad6(-63) + pad6(-9999) + "\n");
+}
+
+// Every value goes out as the nearest whole number of thousandths, halves
+// away from zero (llround of the float product), whatever its size.
+TEST(TucsonWriter, RingWidthFieldsHoldTheNearestThousandthHalvesAwayFromZero) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> values = {
+      1.0625f, -1.0625f, 0.0005f, -0.0005f, 2.4995f,               // halves and near-halves
+      8388.607f, 8388.6085f, 16777.215f, -8388.6085f, 99.9994f,     // around 2^23 and 2^24 thousandths
+      0.3f, 1.0e-7f, -1.0e-7f, 1.0e9f, 1.0e12f, inf, -inf, std::nanf(""),  // tiny, too wide, not finite
+  };
+  for (std::size_t first = 0; first < values.size(); first += kValuesPerLine) {
+    const std::size_t n = std::min<std::size_t>(kValuesPerLine, values.size() - first);
+    const std::span<const float> line = std::span<const float>(values).subspan(first, n);
+    LineBuffer out;
+    trrw(out, TucsonLayout::kRingWidths, {.id = "R", .firstYear = 1950, .values = line, .tag = "T"});
+    for (std::size_t k = 0; k < n; ++k) {
+      const float scaled = line[k] * 1000.0f;
+      const std::string want = std::isfinite(scaled) && std::fabs(scaled) < 1.0e15f
+                                   ? formatI(std::llround(scaled), 6)
+                                   : std::string(6, '*');
+      EXPECT_EQ(out.text.substr(12 + 6 * k, 6), want == pad6(999) ? pad6(1000) : want) << line[k];
+    }
+  }
 }
 
 TEST(TucsonWriter, FullLinesCarryTheTagAndAMarkerAfterAFullLineStandsAlone) {
