@@ -14,7 +14,7 @@ void SignalFreeEngine::setUp() {
   nseries_ = set.count;
   first_ = set.summary().first;
   nyrs_ = set.summary().last - first_ + 1;
-  entryOption_ = settings().curveOption;
+  entryOption_ = option();
   rbarOn_ = settings().rbarWindow != 0;
   nvalues_ = 0;
   for (int i = 0; i < nseries_; ++i) nvalues_ += seriesLength(i);

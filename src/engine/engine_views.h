@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/regional_curve_history.h"
 #include "common/series_set.h"
 #include "common/year_matrix.h"
 
@@ -41,6 +42,12 @@ enum class EngineView {
   kConvergence,
   kIterationDifferences,
   kIterationSplines,
+  // regional-curve mode
+  kRegionalCurve,
+  kFirstIndices,
+  kSeriesByAge,
+  kCurveHistoryPanels,
+  kCurveHistoryOverlay,
 };
 
 // Two curves over consecutive x values, x = first + k for point k, with a
@@ -93,12 +100,61 @@ struct SeriesPairsView {
   std::string_view leg2{};
 };
 
+// The regional curve and its fit by biological age (plt1): element a - 1
+// of each holds age a; ages 1..nage are drawn, shifted by minpith.
+struct RegionalCurveView {
+  std::span<const float> curve;
+  std::span<const float> fit;
+  int nage = 0;
+  int minpith = 0;
+  std::string_view title{};  // its first 30 characters are shown
+};
+
+// Every series' first indices over its own years and their mean per year
+// (plt2); the matrix is series-aligned (column i holds series i from row
+// 0 = its first year).
+struct FirstIndicesView {
+  const YearMatrix* x = nullptr;
+  const YearTable* years = nullptr;
+  int nseries = 0;
+};
+
+// One series against biological age with the regional fit, and against
+// calendar years (plt3).
+struct SeriesByAgeView {
+  std::span<const float> values;  // the series' measurements from its first year on
+  std::span<const float> fit;     // the regional fit by age
+  const YearTable* years = nullptr;
+  std::span<const std::string> ids;
+  std::span<const int> pith;      // pith offsets in use; empty when none are
+  int series = 0;                 // 0-based
+  int count = 0;                  // its number of values
+  int nage = 0;
+  int minpith = 0;
+  std::string_view title{};
+};
+
+// Every regional curve of the call with its fit: one panel each
+// (kCurveHistoryPanels, plt4) or overlaid (kCurveHistoryOverlay, plt5).
+struct CurveHistoryView {
+  EngineView view = EngineView::kCurveHistoryPanels;
+  const RegionalCurveHistory* history = nullptr;
+  int nage = 0;     // ages drawn per curve: minpith + 1 .. minpith + nage
+  int minpith = 0;
+};
+
 class EngineViews {
  public:
   virtual ~EngineViews() = default;
   virtual void showCurves(const CurvePairView& v) = 0;
   virtual void showYearColumns(const YearColumnsView& v) = 0;
   virtual void showSeriesPairs(const SeriesPairsView& v) = 0;
+  virtual void showRegionalCurve(const RegionalCurveView& v) = 0;
+  virtual void showFirstIndices(const FirstIndicesView& v) = 0;
+  // False when the user asks for no more per-series and per-iteration
+  // plots in this run.
+  virtual bool showSeriesByAge(const SeriesByAgeView& v) = 0;
+  virtual void showCurveHistory(const CurveHistoryView& v) = 0;
 };
 
 }  // namespace tolv

@@ -38,9 +38,40 @@ int iterationSplineYears(int nyrs) {
 void SignalFreeEngine::finalStage(Outcome outcome) {
   const RunSettings& s = settings();
   const bool singleBiweights = profile_.engineBiweightPlots && s.meanChoice == MeanChoice::kBiweight;
-  yearMeans(rescaled_, s.meanChoice, out_->signalFree, singleBiweights);
+  yearMeans(rescaled_, s.meanChoice, out_->signalFree, singleBiweights && !s.rcsMode);
 
-  // Regional-curve mode: the regional-curve file and the history plots.
+  if (s.rcsMode) {
+    // Regional-curve mode: the regional-curve file and the history plots.
+    regionalCurveResults();
+  } else {
+    showSeriesChanges(singleBiweights);
+  }
+
+  reportOutcome(outcome);
+  finalScale();
+
+  const std::span<float> stdcrn = years(out_->standard.values.column(0));
+  const std::span<float> ssfcrn = years(out_->signalFree.values.column(0));
+  const bool robust = s.meanChoice == MeanChoice::kBiweight;
+  const std::string title = robust ? Line()
+                                         .text("Robust Original & Signal Free Chronology, Iter =")
+                                         .at(49)
+                                         .i(iterations_, 3)
+                                         .str()
+                                   : Line().text("Original & Signal Free Chronology, Iter =").at(42).i(iterations_, 3).str();
+  showCurves(EngineView::kChronologies, stdcrn, ssfcrn, ones_, 2, "Indices", title,
+             rawData() ? "Original RAW Chronology" : "Original STD Chronology",
+             rawData() ? "Mean Adjust RAW Chron" : "Signal Free STD Chron");
+
+  if (rbarOn_) {
+    stabilize(Stage::kSignalFree);
+    if (option() == kCurveRegional || option() == kCurveMean) finalDetrending();
+    rescaleStabilized();
+  }
+  showIterationHistory();
+}
+
+void SignalFreeEngine::showSeriesChanges(bool singleBiweights) {
   const std::string iterationLegend = Line().text("Iteration: ").i(iterations_, 3).str();
   if (singleBiweights) {
     const std::string leg1 = iterationLegend + "  hh,med,hl,min biwgts";
@@ -77,29 +108,6 @@ void SignalFreeEngine::finalStage(Outcome outcome) {
              "Original and Final Signal Free Curvefits");
   comparison(EngineView::kIndexComparison, firstIndex_, lastIndex_, years(ones_),
              "Original and Final Signal Free Indices");
-
-  reportOutcome(outcome);
-  finalScale();
-
-  const std::span<float> stdcrn = years(out_->standard.values.column(0));
-  const std::span<float> ssfcrn = years(out_->signalFree.values.column(0));
-  const bool robust = s.meanChoice == MeanChoice::kBiweight;
-  const std::string title = robust ? Line()
-                                         .text("Robust Original & Signal Free Chronology, Iter =")
-                                         .at(49)
-                                         .i(iterations_, 3)
-                                         .str()
-                                   : Line().text("Original & Signal Free Chronology, Iter =").at(42).i(iterations_, 3).str();
-  showCurves(EngineView::kChronologies, stdcrn, ssfcrn, ones_, 2, "Indices", title,
-             rawData() ? "Original RAW Chronology" : "Original STD Chronology",
-             rawData() ? "Mean Adjust RAW Chron" : "Signal Free STD Chron");
-
-  if (rbarOn_) {
-    stabilize(Stage::kSignalFree);
-    if (s.curveOption == kCurveRegional || s.curveOption == kCurveMean) finalDetrending();
-    rescaleStabilized();
-  }
-  showIterationHistory();
 }
 
 void SignalFreeEngine::reportOutcome(Outcome outcome) {

@@ -1,6 +1,6 @@
 #include "engine/signal_free_engine.h"
 
-#include <stdexcept>
+#include <algorithm>
 
 namespace tolv {
 
@@ -24,6 +24,9 @@ SignalFreeEngine::SignalFreeEngine(const ProgramProfile& profile, Console& conso
       stabilizer_(profile, console),
       splines_(profile, console),
       files_(profile.limits.maxSeries),
+      fitConsole_(console),
+      regional_(profile, fitConsole_),
+      comint_(commonIntervalRoom(profile)),
       firstcrn_(static_cast<std::size_t>(limits_.maxYears)),
       firstidxsd_(static_cast<std::size_t>(limits_.maxSeries)),
       aligned_(limits_.maxYears, limits_.maxSeries, kMissingValue),
@@ -56,27 +59,30 @@ SignalFreeEngine::SignalFreeEngine(const ProgramProfile& profile, Console& conso
       zeros_(static_cast<std::size_t>(limits_.maxYears), 0.0f),
       ones_(static_cast<std::size_t>(limits_.maxYears), 1.0f),
       epsLine_(static_cast<std::size_t>(limits_.maxYears), kEpsThreshold),
-      noCurve_(static_cast<std::size_t>(limits_.maxYears), kNoCurveMark) {
+      noCurve_(static_cast<std::size_t>(limits_.maxYears), kNoCurveMark),
+      history_(limits_),
+      firstYears_(static_cast<std::size_t>(limits_.maxSeries)),
+      lengths_(static_cast<std::size_t>(limits_.maxSeries)),
+      regionalCodes_(kMaxIterations) {
   for (auto& h : statHistory_) h.resize(kMaxIterations);
 }
 
 void SignalFreeEngine::sigfree(const EngineRun& run, EngineRerun& rerun, EngineOutputs& out) {
-  if (run.settings.rcsMode) {
-    throw std::logic_error("sigfree: regional-curve mode is not built into this engine");
-  }
   run_ = &run;
   rerun_ = &rerun;
   out_ = &out;
   setUp();
-  // Regional-curve mode: its set-up dialogue comes here and may end the
-  // call with rerun.askRcs.
-  standardPass();
-  if (rbarOn_) stabilize(Stage::kStandard);
-  const Outcome outcome = iterate();
-  if (outcome != Outcome::kRerun) finalStage(outcome);
-  out.iterations = iterations_;
-  for (Chronology* c : {&out.standard, &out.signalFree, &out.stabilized}) {
-    std::copy_n(depth_.begin(), nyrs_, c->sampleDepth.begin());
+  // Regional-curve mode: its set-up dialogue may end the call with a
+  // request for other regional-curve options.
+  if (!run.settings.rcsMode || regionalCurveSetUp()) {
+    standardPass();
+    if (rbarOn_) stabilize(Stage::kStandard);
+    const Outcome outcome = iterate();
+    if (outcome != Outcome::kRerun) finalStage(outcome);
+    out.iterations = iterations_;
+    for (Chronology* c : {&out.standard, &out.signalFree, &out.stabilized}) {
+      std::copy_n(depth_.begin(), nyrs_, c->sampleDepth.begin());
+    }
   }
   run_ = nullptr;
   rerun_ = nullptr;

@@ -13,12 +13,13 @@
 // 71-86; running RBAR stabilization: Osborn, Briffa and Jones (1997),
 // Dendrochronologia 15: 89-99.
 //
-// Regional-curve mode plugs in at four places, marked "Regional-curve
-// mode" in the stage files: its set-up dialogue before the standard pass
-// (which may end the call with RunRerun::askRcs), the regional curve in
-// place of the per-series fits of the standard pass and of every
-// iteration, its file and history plots at the start of the final stage;
-// the final detrending question already runs for option -2.
+// Regional-curve mode (regional_curve_mode.cpp) plugs in at four places,
+// marked "Regional-curve mode" in the stage files: its set-up dialogue
+// before the standard pass (which may end the call with
+// EngineRerun::askRcs), the regional curve in place of the per-series
+// fits of the standard pass and of every iteration, its file and history
+// plots at the start of the final stage. The final detrending question
+// closes the signal-free stabilization for option -2 or 6 in either mode.
 
 #include <array>
 #include <optional>
@@ -33,10 +34,13 @@
 #include "common/series_set.h"
 #include "common/text_file.h"
 #include "common/year_matrix.h"
+#include "common/regional_curve_history.h"
 #include "engine/engine_views.h"
+#include "engine/regional_curve.h"
 #include "engine/series_output_files.h"
 #include "engine/series_workers.h"
 #include "engine/year_means.h"
+#include "fitting/common_interval.h"
 #include "fitting/convergence_stats.h"
 #include "fitting/running_rbar.h"
 #include "fitting/smoothing_spline.h"
@@ -87,14 +91,32 @@ struct EngineOutputs {
 // One call's data: the loaded series (series-aligned on entry, with the
 // re-run constant already added; year-aligned on return), the settings
 // (curveOption 0 comes back as 6, rbarWindow made odd, extraSpline as the
-// user settled it), the pith offsets, the data file's name (the output
-// base comes from it) and the report file.
+// user settled it; in regional-curve mode regionalCurveOption, alpha and
+// smoothWindow as the regional curve wrote them back), the pith offsets
+// (used with settings.pithFlag), the data file's name (the output base
+// comes from it) and the report file.
 struct EngineRun {
   SeriesSet& data;
   RunSettings& settings;
   std::span<const int> pith;
   std::string_view dataFileName;
   TextOutput& report;
+};
+
+// The console of the regional-curve fits in an engine run: their messages
+// reach the user's console, but their pauses do not wait. The simplex
+// fits pause where they stop at their evaluation limit, which depends on
+// the data (a noise-free curve always reaches it); a run answered from a
+// script would lose the next answer to that pause, or wait for ever.
+class NonWaitingConsole final : public Console {
+ public:
+  explicit NonWaitingConsole(Console& console) : console_(console) {}
+  std::optional<std::string> readLine() override { return std::string(); }
+  void write(std::string_view text) override { console_.write(text); }
+  void writeError(std::string_view text) override { console_.writeError(text); }
+
+ private:
+  Console& console_;
 };
 
 // The engine with all its working storage, sized once from the program's
@@ -142,13 +164,32 @@ class SignalFreeEngine {
 
   // ---- iterations (signal_free_iterations.cpp)
   Outcome iterate();
+  // Series i's measurements freed of the chronology into sf (its n values).
+  void signalFreeSeries(int series, std::span<float> sf);
   void fitSignalFreeSeries(int series, SeriesWorker& worker);
   ConvergenceStats changeStatistics();
   // The outcome that ends the loop, or nothing for another iteration.
   std::optional<Outcome> decide(const ConvergenceStats& stats);
 
+  // ---- regional-curve mode (regional_curve_mode.cpp)
+  // The set-up dialogue; false when the user asked for other options.
+  bool regionalCurveSetUp();
+  const RegionalCurve& fitRegionalCurve(const YearMatrix& values, RegionalCurveOption& code);
+  void storeRegionalCurve(int firstAge);
+  void showRegionalCurve();  // with title_
+  void warnIfRegionalFitNotPositive();
+  // The regional fit at the ages of series i's n values.
+  void regionalCurveAtAges(int series, std::span<float> curve) const;
+  void showFirstIndices();
+  void regionalCurveIteration();
+  void regionalIndices(int series, SeriesWorker& worker);
+  void regionalCurveResults();
+  YearMatrix& regionalInput() { return lastRaw_; }
+
   // ---- final stage (final_stage.cpp)
   void finalStage(Outcome outcome);
+  // Per-series mode: how the series, curves and indices changed.
+  void showSeriesChanges(bool singleBiweights);
   void reportOutcome(Outcome outcome);
   void finalScale();
   void rescaleStabilized();
@@ -165,6 +206,10 @@ class SignalFreeEngine {
   std::span<float> afterLead1(std::span<float> column) const;
   std::span<float> range(std::span<float> column) const;  // the final stage's range
   bool rawData() const { return entryOption_ == 0; }
+  // The code in use: the regional curve's in regional-curve mode.
+  int& option() const {
+    return settings().rcsMode ? settings().regionalCurveOption : settings().curveOption;
+  }
   bool ratios() const { return settings().indexMode == IndexMode::kRatios; }
   int seriesLength(int series) const;
   int seriesOffset(int series) const;
@@ -182,6 +227,9 @@ class SignalFreeEngine {
   VarianceStabilizer stabilizer_;
   SmoothingSpline splines_;
   SeriesOutputFiles files_;
+  NonWaitingConsole fitConsole_;
+  RegionalCurveBuilder regional_;
+  CommonIntervalLister comint_;
 
   // The call in progress.
   const EngineRun* run_ = nullptr;
@@ -213,7 +261,10 @@ class SignalFreeEngine {
   YearMatrix aligned_;      // indices (year-aligned after the standard pass)
   YearMatrix rescaled_;     // indices after their spread rescaling, year-aligned
   YearMatrix firstRaw_, firstCurve_, firstIndex_;  // first pass, series-aligned
-  YearMatrix lastRaw_, lastCurve_, lastIndex_;     // last iteration, series-aligned
+  // Last iteration, series-aligned (per-series mode). Regional-curve
+  // mode keeps no such copies; lastRaw_ holds its curve's input instead:
+  // every series' signal-free values (regionalInput()).
+  YearMatrix lastRaw_, lastCurve_, lastIndex_;
   YearMatrix rbarcrn_;      // runbar's chronology columns
   RunningRbar rbarstat_;
   YearMatrix biweights_;    // robsum's weight summary, 4 columns
@@ -235,6 +286,15 @@ class SignalFreeEngine {
   std::vector<float> zeros_, ones_, epsLine_, noCurve_;
   std::array<std::vector<float>, 4> statHistory_;  // UW MN, UW MD, WT MN, WT MD
   std::array<float, 4> statMinimum_{};
+
+  // Regional-curve mode.
+  RegionalCurveHistory history_;
+  std::vector<int> firstYears_, lengths_;  // per series, for the common-interval listing
+  std::vector<RegionalCurveOption> regionalCodes_;  // per iteration: every series' code
+  bool keepPlot_ = true;  // per-series and per-iteration plots wanted
+  int ageLimit_ = 0;      // truncation age of the regional curve, 0 none
+  int setUpNage_ = 0;     // the initial curve's largest age
+  std::string title_;     // the regional-curve plots' title last set
 };
 
 }  // namespace tolv

@@ -48,7 +48,7 @@ ConvergenceStats SignalFreeEngine::iterationStatistics(int k) const {
 
 SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
   RunSettings& s = settings();
-  if (s.curveOption == kCurveRawData) s.curveOption = kCurveMean;
+  if (option() == kCurveRawData) option() = kCurveMean;
   report("");
   report(Line().at(37).text("| -------- SIGNAL FREE CONVERGENCE STATISTICS ------- |").str());
   report(Line().at(37).text("UW MN ABSD     UW MD ABSD     WT MN ABSD     WT MD ABSD").str());
@@ -59,9 +59,13 @@ SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
   for (;;) {
     ++iterations_;
     files_.open(base_, SeriesPass::kSignalFree, s, data().titles, true);
-    // Regional-curve mode: the regional curve of the signal-free series
-    // replaces the per-series fits.
-    workers_.forEachSeries(nseries_, nvalues_, [this](int i, SeriesWorker& w) { fitSignalFreeSeries(i, w); });
+    if (s.rcsMode) {
+      // Regional-curve mode: the regional curve of the signal-free series
+      // replaces the per-series fits.
+      regionalCurveIteration();
+    } else {
+      workers_.forEachSeries(nseries_, nvalues_, [this](int i, SeriesWorker& w) { fitSignalFreeSeries(i, w); });
+    }
     files_.writeAndClose(nseries_, pool_);
 
     yearMeans(aligned_, s.meanChoice, out_->signalFree, false);
@@ -90,20 +94,16 @@ SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
   }
 }
 
-void SignalFreeEngine::fitSignalFreeSeries(int i, SeriesWorker& w) {
+void SignalFreeEngine::signalFreeSeries(int i, std::span<float> sf) {
   const RunSettings& s = settings();
-  const SeriesSet& set = data();
-  const int n = seriesLength(i);
-  const int o = seriesOffset(i);
-  const std::size_t un = static_cast<std::size_t>(n);
-  const std::span<float> sf = std::span<float>(w.series).first(un);
-  const std::span<float> curve = std::span<float>(w.curve).first(un);
-  const std::span<float> idx = std::span<float>(w.index).first(un);
-  const std::span<const float> x = set.values.column(i).subspan(static_cast<std::size_t>(o), un);
-  const std::span<const float> ssf = out_->signalFree.values.column(0).subspan(static_cast<std::size_t>(o), un);
-  const std::span<const int> depth = std::span<const int>(depth_).subspan(static_cast<std::size_t>(o), un);
+  const std::size_t un = sf.size();
+  const std::size_t o = static_cast<std::size_t>(seriesOffset(i));
+  const std::span<const float> x = data().values.column(i).subspan(o, un);
+  const std::span<const float> ssf = out_->signalFree.values.column(0).subspan(o, un);
+  const std::span<const int> depth = std::span<const int>(depth_).subspan(o, un);
 
-  // The signal-free series; years of a single series are left as measured.
+  // Years of a single series are left as measured, and so are the years
+  // of a chronology of 0 or below (no ratio to it).
   const bool residuals = s.indexMode == IndexMode::kResiduals;
   for (std::size_t j = 0; j < un; ++j) {
     if (residuals) {
@@ -124,6 +124,21 @@ void SignalFreeEngine::fitSignalFreeSeries(int i, SeriesWorker& w) {
     const float target = seriesmean_[i];
     for (float& v : part) v = residuals ? v - m + target : v / m * target;
   }
+}
+
+void SignalFreeEngine::fitSignalFreeSeries(int i, SeriesWorker& w) {
+  const RunSettings& s = settings();
+  const SeriesSet& set = data();
+  const int n = seriesLength(i);
+  const int o = seriesOffset(i);
+  const std::size_t un = static_cast<std::size_t>(n);
+  const std::span<float> sf = std::span<float>(w.series).first(un);
+  const std::span<float> curve = std::span<float>(w.curve).first(un);
+  const std::span<float> idx = std::span<float>(w.index).first(un);
+  const std::span<const float> x = set.values.column(i).subspan(static_cast<std::size_t>(o), un);
+  const bool residuals = s.indexMode == IndexMode::kResiduals;
+
+  signalFreeSeries(i, sf);
   if (residuals) {
     const float lowest = *std::min_element(sf.begin(), sf.end());
     if (lowest < 0.0f) {

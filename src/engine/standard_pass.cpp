@@ -18,9 +18,9 @@ void SignalFreeEngine::standardPass() {
   const RunSettings& s = settings();
   SeriesSet& set = data();
 
-  // Regional-curve mode: the regional curve's fit at the series' ages
-  // replaces the per-series fits, and plt2 shows the first indices.
   workers_.forEachSeries(nseries_, nvalues_, [this](int i, SeriesWorker& w) { fitStandardSeries(i, w); });
+  // Regional-curve mode: the first indices of every series are shown.
+  if (s.rcsMode) showFirstIndices();
   if (firstRun) files_.writeAndClose(nseries_, pool_);
   alignYears();
 
@@ -127,10 +127,15 @@ void SignalFreeEngine::fitStandardSeries(int i, SeriesWorker& w) {
   std::copy_n(set.values.column(i).begin(), n, x.begin());
   seriesmean_[i] = mnsd(x).mean;
 
-  const CurveOption code = entryOption_ == kCurveRawData ? kCurveMean : entryOption_;
-  (void)w.fitter.curvefits(x, curve, code,
-                           CurveFitOptions{.alpha = s.alpha, .ageStiffness = s.stiffness, .noEndRise = s.noEndRise});
-  for (float& c : curve) c = std::max(c, s.curveFloor);
+  if (s.rcsMode) {
+    // Regional-curve mode: the regional fit at the series' ages, unfloored.
+    regionalCurveAtAges(i, curve);
+  } else {
+    const CurveOption code = entryOption_ == kCurveRawData ? kCurveMean : entryOption_;
+    (void)w.fitter.curvefits(x, curve, code,
+                             CurveFitOptions{.alpha = s.alpha, .ageStiffness = s.stiffness, .noEndRise = s.noEndRise});
+    for (float& c : curve) c = std::max(c, s.curveFloor);
+  }
 
   if (rawData()) {
     std::copy(x.begin(), x.end(), idx.begin());

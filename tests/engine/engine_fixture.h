@@ -86,6 +86,24 @@ class RecordingViews final : public EngineViews {
     shown.push_back({v.view, std::string(v.title), std::string(v.leg1), std::string(v.leg2), {}, {}, 0,
                      v.nseries, 0, 0, 0});
   }
+  // Regional-curve views: y1 and y2 the curve and its fit by age (n ages,
+  // first = minpith); a series by age records its series number in ncol.
+  void showRegionalCurve(const RegionalCurveView& v) override {
+    const std::size_t n = static_cast<std::size_t>(v.nage);
+    shown.push_back({EngineView::kRegionalCurve, std::string(v.title), "", "", {v.curve.begin(), v.curve.begin() + n},
+                     {v.fit.begin(), v.fit.begin() + n}, v.nage, 2, v.minpith, 0, 0});
+  }
+  void showFirstIndices(const FirstIndicesView& v) override {
+    shown.push_back({EngineView::kFirstIndices, "", "", "", {}, {}, 0, v.nseries, 0, 0, 0});
+  }
+  bool showSeriesByAge(const SeriesByAgeView& v) override {
+    shown.push_back({EngineView::kSeriesByAge, std::string(v.title), "", "",
+                     {v.values.begin(), v.values.begin() + v.count}, {}, v.nage, v.series, v.minpith, 0, 0});
+    return ++seriesPlots != stopAfterSeriesPlots;
+  }
+  void showCurveHistory(const CurveHistoryView& v) override {
+    shown.push_back({v.view, "", "", "", {}, {}, v.nage, v.history->count(), v.minpith, 0, 0});
+  }
 
   const RecordedView* find(EngineView view) const {
     for (const RecordedView& r : shown) {
@@ -100,6 +118,9 @@ class RecordingViews final : public EngineViews {
   }
 
   std::vector<RecordedView> shown;
+  // The series-by-age plot that answers "no more plots" (0: none does).
+  int stopAfterSeriesPlots = 0;
+  int seriesPlots = 0;
 };
 
 }  // namespace tolv::testing

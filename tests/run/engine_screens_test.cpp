@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "common/console.h"
 #include "engine/signal_free_engine.h"
@@ -14,6 +18,7 @@ namespace tolv {
 namespace {
 
 constexpr BuildLimits kLimits{.maxYears = 200, .maxSeries = 4};
+constexpr BuildLimits kRcsLimits{.maxYears = 200, .maxSeries = 128};
 
 bool withDisplay() { return true; }
 
@@ -70,6 +75,130 @@ TEST(EngineScreens, EngineRunDrawsEveryStageOnItsScreen) {
   EXPECT_TRUE(drew(plotter, "Signal Free STD Chron"));
   EXPECT_EQ(plotter.count("plinit"), 9u);
   EXPECT_EQ(console.answersLeft(), 40u - 9u);
+}
+
+// Three series of 60, 70 and 80 rings, each falling with age.
+SeriesSet decliningSet(int nseries) {
+  SeriesSet set(kRcsLimits);
+  set.count = nseries;
+  for (int i = 0; i < nseries; ++i) {
+    const int n = 60 + 10 * (i % 3);
+    for (int j = 0; j < n; ++j) {
+      set.values(j, i) = (1.0f + 0.01f * static_cast<float>(i)) *
+                         (1.0f + std::exp(-0.03f * static_cast<float>(j))) *
+                         (1.0f + 0.2f * static_cast<float>((j * (i % 5 + 3)) % 7) / 7.0f);
+    }
+    set.years[i] = {1901 + i % 7, 1901 + i % 7 + n - 1, n};
+    set.ids[static_cast<std::size_t>(i)] = fmt::format("RC{:<6}", i + 1);
+  }
+  int last = 0;
+  for (int i = 0; i < nseries; ++i) last = std::max(last, set.years[i].last);
+  set.years[nseries] = {1901, last, last - 1900};
+  return set;
+}
+
+struct RcsRun {
+  explicit RcsRun(std::vector<std::string> answers)
+      : console(std::move(answers)), session{plotter, console, profile(), &withDisplay},
+        screens(kRcsLimits, session), engine(profile(), console, screens, 1), out(kRcsLimits) {
+    report.open("report.txt");
+  }
+  static const ProgramProfile& profile() {
+    static const ProgramProfile p = [] {
+      ProgramProfile q = batchProfile();
+      q.limits = kRcsLimits;
+      return q;
+    }();
+    return p;
+  }
+  void run(SeriesSet& set, RunSettings& settings) {
+    const std::vector<int> pith(static_cast<std::size_t>(kRcsLimits.maxSeries), 0);
+    engine.sigfree(EngineRun{set, settings, pith, "rcs.rwl", report}, rerun, out);
+  }
+
+  RecordingPlotter plotter;
+  ScriptedConsole console;
+  PlotSession session;
+  EngineScreens screens;
+  SignalFreeEngine engine;
+  TextOutput report;
+  EngineOutputs out;
+  EngineRerun rerun;
+};
+
+RunSettings rcsSettings(RegionalCurveOption code) {
+  RunSettings settings;
+  settings.rcsMode = true;
+  settings.regionalCurveOption = code;
+  settings.stiffness = 10;
+  settings.rbarWindow = 0;
+  return settings;
+}
+
+// A run in regional-curve mode on the screens: the curve (plt1), the first
+// indices (plt2), the iteration's curve and a series by age (plt3, where
+// "n" stops the plots of the run), then the history (plt4, one panel per
+// curve, and plt5).
+TEST(EngineScreens, RegionalCurveRunDrawsItsCurvesAndHistory) {
+  testing::ScratchDir dir("engine_screens_rcs");
+  // Menus of: segment lengths, the initial curve; the set-up questions
+  // ("t": plot lots of tree rings); menus of the first indices, the
+  // standard chronology, the curve of iteration 1 and series 1 by age
+  // ("n"); then every menu left.
+  std::vector<std::string> answers = {"", "", "", "", "t", "", "", "", "n"};
+  answers.resize(40, "");
+  RcsRun r(answers);
+  SeriesSet set = decliningSet(3);
+  RunSettings settings = rcsSettings(kRcAgeDependentSpline);
+  r.run(set, settings);
+  ASSERT_EQ(r.rerun.retry, 0);
+  const int curves = r.out.iterations + 1;
+  ASSERT_LE(curves, 20);
+
+  EXPECT_TRUE(drew(r.plotter, "Initial RC and MVF fit"));
+  EXPECT_TRUE(drew(r.plotter, "First Detrending"));
+  EXPECT_TRUE(drew(r.plotter, "Average Indices"));
+  EXPECT_TRUE(drew(r.plotter, "Iteration    1  Regional Cur"));  // the first 30 characters
+  EXPECT_TRUE(drew(r.plotter, "RC1"));                            // series 1 by calendar year
+  EXPECT_FALSE(drew(r.plotter, "RC2"));                           // none after "n"
+  EXPECT_FALSE(drew(r.plotter, "Iteration    2  Regional Cur"));
+  EXPECT_TRUE(drew(r.plotter, "Initial RC and Fit"));             // plt4's first panel
+  ASSERT_GE(curves, 3);
+  EXPECT_TRUE(drew(r.plotter, "Iteration #    2"));  // plt4's third panel (plt3 stopped in iteration 1)
+  EXPECT_TRUE(drew(r.plotter, "Regional Curves"));                // plt5
+  // Segment lengths, the initial curve, first indices, the standard
+  // chronology, iteration 1's curve, series 1, the chronologies, plt4,
+  // plt5, convergence, differences and iteration splines.
+  EXPECT_EQ(r.plotter.count("plinit"), 12u);
+  EXPECT_EQ(r.console.answersLeft(), 40u - 3u - 12u);
+  EXPECT_TRUE(dir.exists("rcs_RCScurves.txt"));
+}
+
+// The mean line falls back for every series from the fifth iteration on,
+// each refit stored: 100 series pass the history's 100 curves. The table
+// keeps the first 99 and the latest; plt4 declines to draw more than 20
+// and plt5 draws them all.
+TEST(EngineScreens, RegionalCurveHistoryBeyondItsCapacity) {
+  testing::ScratchDir dir("engine_screens_rcs_many");
+  RcsRun r(std::vector<std::string>(2000, ""));
+  SeriesSet set = decliningSet(100);
+  RunSettings settings = rcsSettings(kRcMean);
+  settings.tolerance = 0.0f;
+  r.run(set, settings);
+  ASSERT_EQ(r.rerun.retry, 0);
+  ASSERT_GE(r.out.iterations, 5);
+  EXPECT_NE(r.console.output().find("\n Too many Regional curves to plot. Try \n"
+                                    " plotting them outside this program.\n"
+                                    " Hit RETURN to Continue\n"),
+            std::string::npos);
+  EXPECT_TRUE(drew(r.plotter, "Regional Curves"));
+  EXPECT_FALSE(drew(r.plotter, "Initial RC and Fit"));
+  std::size_t lines = 0;
+  for (const PlotCall& c : r.plotter.calls()) lines += c.name == "plline" ? 1 : 0;
+  EXPECT_GE(lines, 100u);
+  const std::string table = dir.read("rcs_RCScurves.txt");
+  const std::string header = table.substr(0, table.find('\n'));
+  EXPECT_EQ(header.size(), 10u + 100u * 16u);
 }
 
 }  // namespace
