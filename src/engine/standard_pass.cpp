@@ -1,6 +1,7 @@
-// The standard pass: every series' own curve, its indices, their mean as
-// the standard chronology and its centring; the leads of low sample depth
-// that the later stages use.
+// The standard pass: every series' own curve (in regional-curve mode the
+// regional curve's fit at its ages), its indices, their mean as the
+// standard chronology and its centring; the leads of low sample depth that
+// the later stages use.
 
 #include <algorithm>
 
