@@ -565,6 +565,26 @@ TEST(GusPearsonRcs, CurvesAndChronologiesByRingNumberAndByPithOffset) {
   }
 }
 
+// The signal-free values and the indices of every series are formed on
+// the engine's threads: one thread and eight write the same files.
+TEST(GusPearsonRcs, OneAndEightThreadsWriteTheSameFiles) {
+  const GusPearsonRcs gp(true);
+  const ProgramProfile profile = smallProfile(batchProfile(), 1000, 64);
+  const SeriesSet set = makeSeriesSet(profile.limits, gp.series);
+  std::vector<std::string> files;
+  for (const int threads : {1, 8}) {
+    ScratchDir dir("engine_rcs_threads_" + std::to_string(threads));
+    EngineHarness h(profile, std::vector<std::string>(30, ""), threads);
+    h.settings = rcsSettings(kRcAgeDependentSpline);
+    h.settings.pithFlag = true;
+    std::copy(gp.pith.begin(), gp.pith.end(), h.pith.begin());
+    h.runToEnd(set, "gp.rwl");
+    files.push_back(dir.read("gp_RCScurves.txt") + dir.read("gp_SSF_RAW_Data.txt") +
+                    dir.read("gp_SSF_RAW_Curves.txt") + dir.read("gp_SSF_RAW_Ratios.txt") + h.console.output());
+  }
+  EXPECT_EQ(files[0], files[1]);
+}
+
 // A build whose age storage the offsets overrun: the series whose last
 // ring lies beyond it are named and left out of the curve, and take the
 // fit of its oldest age; the run ends with finite chronologies.
