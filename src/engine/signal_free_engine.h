@@ -30,11 +30,11 @@
 
 #include "common/console.h"
 #include "common/program_profile.h"
+#include "common/regional_curve_history.h"
 #include "common/run_settings.h"
 #include "common/series_set.h"
 #include "common/text_file.h"
 #include "common/year_matrix.h"
-#include "common/regional_curve_history.h"
 #include "engine/engine_views.h"
 #include "engine/regional_curve.h"
 #include "engine/series_output_files.h"
