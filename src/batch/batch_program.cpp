@@ -9,11 +9,14 @@
 #include "run/batch_run_state.h"
 #include "run/chronology_files.h"
 #include "run/data_set_dialogue.h"
+#include "run/data_set_run.h"
+#include "run/run_tools.h"
 #include "run/startup.h"
 #include "common/fixed_format.h"
 #include "common/output_names.h"
 #include "common/text_file.h"
 #include "common/text_helpers.h"
+#include "plots/plplot_plotter.h"
 #include "series/loaddat.h"
 
 namespace tolv {
@@ -96,16 +99,14 @@ void refuseControlCharacters(const std::string& name, BatchFiles& files, Console
   endRunWith(files, console, " WTF! Error opening data file: " + shown);
 }
 
-// One pass over a data set, up to the point the dialogue takes over.
+// One pass over a data set: loading, dialogue, runs and outputs.
 void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSetLoader& loader,
-                    BatchFiles& files, Console& console) {
+                    RunTools& tools, BatchFiles& files, Console& console) {
   state.baseLength = dataFileBaseLength(state.dataFileName);
   const std::string reportName = reportFileName(state.dataFileName, profile.versionTag);
-  if (!files.report.open(reportName)) {
-    // Mended: a report file that cannot be created ends the run with a message
-    // instead of losing every line written to it.
-    endRunWith(files, console, " Cannot create the report file: " + reportName);
-  }
+  // Mended: a report file that cannot be created stops the run naming it,
+  // as every output file does, instead of losing every line written to it.
+  files.report.create(reportName);
   files.report.writeLine("");
   files.report.writeLine(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
   state.retry = 0;
@@ -116,9 +117,9 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
     endRunWith(files, console, " WTF! Error opening data file: " + state.dataFileName);
   }
 
-  state.series.values.fill(kMissingValue);
-  state.aligned.fill(kMissingValue);
+  state.clearSeriesValues();
   const int status = loader.loaddat(console, files.data, state.series);
+  state.noteLoad(status == kLoadOk);
   files.report.writeLine("");
   files.report.writeLine(" DATA TITLE: " + state.series.titles[0]);
 
@@ -142,6 +143,7 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
   RunContext context{profile, state, console, files.report};
   try {
     runDataSetDialogue(context);
+    runDataSet(context, tools, files.collections);
   } catch (const AbnormalEnd&) {
     endRun(files, console);
   }
@@ -151,18 +153,23 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
 }  // namespace
 
 int runBatchProgram(const ProgramProfile& profile, Console& console) {
+  PlplotPlotter plotter;
+  return runBatchProgram(PlotSession{plotter, console, profile});
+}
+
+int runBatchProgram(const PlotSession& plots, int threads) {
+  const ProgramProfile& profile = plots.profile;
+  Console& console = plots.console;
   startUp(profile, console);
-  // The run state holds two year-by-series matrices: far too large for the
-  // stack, allocated once here for the whole run.
+  // The run state and the engine hold year-by-series matrices: far too
+  // large for the stack, allocated once here for the whole run.
   auto state = std::make_unique<BatchRunState>(profile);
+  auto tools = std::make_unique<RunTools>(plots, threads);
   DataSetLoader loader(loadOptionsFor(profile));
   BatchFiles files;
 
   for (std::size_t k = 0; k < kBatchChronologyFileNames.size(); ++k) {
-    const std::string name(kBatchChronologyFileNames[k]);
-    if (!files.collections[k].open(name)) {
-      endRunWith(files, console, " Cannot create the collection file: " + name);
-    }
+    files.collections[k].create(std::string(kBatchChronologyFileNames[k]));
   }
 
   askListFile(*state, files, console);
@@ -173,7 +180,7 @@ int runBatchProgram(const ProgramProfile& profile, Console& console) {
     // whole run as a data file that would not open.
     if (trimRight(state->dataFileName).empty()) continue;
     refuseControlCharacters(state->dataFileName, files, console);
-    processDataSet(profile, *state, loader, files, console);
+    processDataSet(profile, *state, loader, *tools, files, console);
   }
 
   writeLine(console, "");

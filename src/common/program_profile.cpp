@@ -12,6 +12,7 @@ const ProgramProfile& batchProfile() {
       .postscriptGeometry = "600x800",
       .spectrumRows = 2001,
       .dialogue = {},
+      .runs = {},
   };
   return profile;
 }
@@ -38,6 +39,10 @@ const ProgramProfile& singleProfile() {
                    .endRiseInCurveReport = false,
                    .rcsSplineMenuLine = "  -2:  Age-dependent spline smoothing",
                    .rcsWindowPromptInitial = 'e'},
+      .runs = {.constantConsoleText = "CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?): ",
+               .constantReportText = "CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?): ",
+               .beginText = "OKAY, LET US BEGIN:",
+               .spectraThenFitQuestions = false},
   };
   return profile;
 }

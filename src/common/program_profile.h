@@ -38,6 +38,23 @@ struct RunDialogueProfile {
   char rcsWindowPromptInitial = 'E';
 };
 
+// ---- Re-run loop and outputs ---------------------------------------------
+// Where the run of a data set's engine with its re-runs, and the outputs
+// after it, differ between the programs. Defaults are the batch program's.
+struct RunOutputsProfile {
+  // The re-run constant's lines (the constant follows at column 63) and
+  // the console line before the first run.
+  std::string_view constantConsoleText = "Constant added to all measurements to aid convergence: ";
+  std::string_view constantReportText = "CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE: ";
+  std::string_view beginText = "Okay, let us begin:";
+  // After the runs: the spectra, then "Want to try a different curve fit
+  // option?" (a yes runs the data set again with another fit), then the
+  // chronology files with the collection entries and "Detrend the next
+  // data set in the same way?". Otherwise: the chronology files, then the
+  // spectra, and nothing more.
+  bool spectraThenFitQuestions = true;
+};
+
 // Everything that differs between the two programs. Each main picks one
 // profile and hands it down; shared routines read it instead of being
 // copied per program.
@@ -59,6 +76,9 @@ struct ProgramProfile {
 
   // ---- Run dialogue ----
   RunDialogueProfile dialogue;
+
+  // ---- Re-run loop and outputs ----
+  RunOutputsProfile runs;
 
   bool isBatch() const { return kind == ProgramKind::kBatch; }
 };

@@ -15,9 +15,7 @@ std::optional<std::string> checkRunSettings(const RunSettings& s) {
   if ((s.extraSpline >= 2 && s.extraSpline <= 9) || (s.extraSpline >= -9 && s.extraSpline <= -1)) {
     return fmt::format("additional spline stabilization {} is not 0, 1, <= -10 or >= 10", s.extraSpline);
   }
-  if (!(s.tolerance > 0.0f)) return fmt::format("convergence tolerance {} is not positive", s.tolerance);
   if (s.alpha < 0.0f || s.alpha > 10.0f) return fmt::format("super smoother alpha {} is outside 0 to 10", s.alpha);
-  if (s.stiffness < 1) return fmt::format("age-dependent spline stiffness {} is below 1 year", s.stiffness);
   if (!(s.curveFloor >= 0.0f)) return fmt::format("curve floor {} is negative", s.curveFloor);
   return std::nullopt;
 }

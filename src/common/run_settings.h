@@ -12,6 +12,9 @@ enum class IndexMode { kRatios = 0, kResiduals = 1 };
 // Per-year mean of the indices.
 enum class MeanChoice { kArithmetic = 1, kBiweight = 2 };
 
+// The lowest value allowed in a per-series curve, set before every run.
+inline constexpr float kCurveFloor = 0.02f;
+
 // The dialogue's answers that the engine needs: one data set's run is
 // fully described by these plus the loaded series and the pith offsets.
 // Defaults are the dialogue's defaults (an empty answer at every question).
@@ -35,7 +38,7 @@ struct RunSettings {
   bool noEndRise = false;               // the age-dependent spline's end may not rise
   int smoothWindow = 0;                 // window of the regional-curve smoothers
   bool pithFlag = false;                // pith offsets in use (shift the biological age)
-  float curveFloor = 0.02f;             // lowest value of a per-series curve
+  float curveFloor = kCurveFloor;       // lowest value of a per-series curve
 
   // ---- Engine switches (fixed by the batch dialogue) ----
   bool keepCode = false;                // false: oscillating curve codes fall back from iteration 5
@@ -46,8 +49,11 @@ struct RunSettings {
   bool tweaks = true;                   // statistics over the years after the low-depth lead
 };
 
-// The first setting out of the range the engine accepts, named with its
-// value; nothing when every setting is in range.
+// The first setting that the engine cannot run with, named with its value;
+// nothing when it can run. Whatever the dialogue lets through is accepted
+// (a tolerance of 0 or below only means that the iterations never
+// converge; a stiffness below 1 year smooths as the shortest wavelength).
 std::optional<std::string> checkRunSettings(const RunSettings& settings);
+
 
 }  // namespace tolv

@@ -189,6 +189,11 @@ std::error_code TextOutput::cutOldTail() {
   return error;
 }
 
+void TextOutput::create(const std::string& path) {
+  errno = 0;
+  if (!open(path)) throw FileWriteError(path, errno);
+}
+
 void TextOutput::check() {
   if (!out_.fail()) return;
   const int error = errno;

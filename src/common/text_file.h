@@ -94,6 +94,9 @@ class TextOutput {
   // of being emptied first, which spares the file system freeing and
   // taking again all of its blocks. The file ends as open leaves it.
   bool openForRewrite(const std::string& path);
+  // As open, but a file that cannot be created stops the run as a failed
+  // write does (FileWriteError naming it).
+  void create(const std::string& path);
   void close();
   bool isOpen() const { return out_.is_open(); }
   void write(std::string_view text);

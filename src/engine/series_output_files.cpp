@@ -1,6 +1,7 @@
 #include "engine/series_output_files.h"
 
 #include <atomic>
+#include <cerrno>
 #include <utility>
 
 #include <fmt/format.h>
@@ -35,7 +36,9 @@ void SeriesOutputFiles::open(std::string_view base, SeriesPass pass, const RunSe
     const auto file = static_cast<SeriesFile>(f);
     if (file == SeriesFile::kIndices && !withIndices) continue;
     TextOutput& out = files_[static_cast<std::size_t>(f)];
-    out.openForRewrite(std::string(base) + seriesFileSuffix(pass, file, settings));
+    const std::string name = std::string(base) + seriesFileSuffix(pass, file, settings);
+    errno = 0;
+    if (!out.openForRewrite(name)) throw FileWriteError(name, errno);
     for (const std::string& title : titles) out.writeLine(title);
   }
 }

@@ -38,7 +38,7 @@ class SeriesOutputFiles {
   explicit SeriesOutputFiles(int maxSeries);
 
   // Creates the files (the index file only when `withIndices`) and writes
-  // the title lines.
+  // the title lines; a file that cannot be created stops the run naming it.
   void open(std::string_view base, SeriesPass pass, const RunSettings& settings,
             const std::array<std::string, 3>& titles, bool withIndices);
 

@@ -52,7 +52,7 @@ void SignalFreeEngine::stabilize(Stage stage) {
 
   TextOutput rbarFile;
   const char* suffix = !standard ? "_Ssf_RBAR.txt" : rawData() ? "_Raw_RBAR.txt" : "_Std_RBAR.txt";
-  rbarFile.open(base_ + suffix);
+  rbarFile.create(base_ + suffix);
   const RunbarResult window =
       rbar_.runbar(aligned_, data().years, nseries_, rbarcrn_, rbarstat_, rbarFile,
                    RunbarOptions{.window = s.rbarWindow,

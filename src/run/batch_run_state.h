@@ -7,6 +7,7 @@
 #include "common/run_settings.h"
 #include "common/series_set.h"
 #include "common/year_matrix.h"
+#include "engine/signal_free_engine.h"
 #include "run/carry_over.h"
 #include "run/segment_statistics.h"
 
@@ -20,10 +21,20 @@ struct BatchRunState {
   explicit BatchRunState(const ProgramProfile& profile)
       : limits(profile.limits),
         series(profile.limits),
-        aligned(profile.limits.maxYears, profile.limits.maxSeries, kMissingValue),
         censoredValues(profile.limits.maxYears, profile.limits.maxSeries, kMissingValue),
         pith(static_cast<std::size_t>(profile.limits.maxSeries), 0),
-        segmentLengths(static_cast<std::size_t>(profile.limits.maxSeries), 0.0f) {}
+        segmentLengths(static_cast<std::size_t>(profile.limits.maxSeries), 0.0f),
+        outputs(profile.limits) {}
+
+  // Before a data set is loaded: sets back to kMissingValue what the
+  // previous load and the runs after it wrote into the values matrix (the
+  // rest has held kMissingValue since start-up), so that a pass costs
+  // the size of its data set, not of the whole matrix.
+  void clearSeriesValues();
+  // After a load: what it wrote, as far as the next clearing must reach.
+  // A failed load may have written anywhere: the next clearing takes the
+  // whole matrix.
+  void noteLoad(bool loaded);
 
   BuildLimits limits;
   int dataSetNumber = 0;         // increased at every announcement
@@ -31,7 +42,6 @@ struct BatchRunState {
   std::string dataFileName;      // 50 characters: the current list line
   int baseLength = 0;            // length of the data-file name's base
   SeriesSet series;
-  YearMatrix aligned;            // the engine's year-aligned work matrix
   // The series after the series-processing menu (each column's own rows);
   // every engine run of the data set starts from these values.
   YearMatrix censoredValues;
@@ -42,6 +52,17 @@ struct BatchRunState {
   SegmentStatistics segments;    // of the data set as it stands after the series menu
   int askrcs = 0;                // the engine asks for other regional-curve options
   int retry = 0;                 // re-run count of the current data set
+  EngineOutputs outputs;         // the engine's chronologies of the latest run
+  // The curve codes as they were when the engine last started (it writes
+  // 6 back for 0, and the code fitted in regional-curve mode); they are
+  // restored after every run.
+  int savedOption = 0;
+  int savedRegionalOption = 0;
+
+ private:
+  // Rows and columns of the values matrix the last load and its runs wrote.
+  int usedRows_ = 0;
+  int usedColumns_ = 0;
 };
 
 }  // namespace tolv

@@ -231,15 +231,12 @@ std::string censoredFileName(const CensorRecord& record, std::string_view dataFi
   return name + ".txt";
 }
 
-bool savcen(const CensorRecord& record, const SeriesSet& set, std::string_view dataFileName, Console& console) {
+void savcen(const CensorRecord& record, const SeriesSet& set, std::string_view dataFileName, Console& console) {
   const CensorTags tags = tagsOf(record.option);
   const std::string name = censoredFileName(record, dataFileName);
   TextOutput out;
+  out.create(name);
   writeLine(console, "");
-  if (!out.open(name)) {
-    writeLine(console, " Cannot create the file for censored data: " + name);
-    return false;
-  }
   writeLine(console, " File for censored data created: " + name);
   for (const std::string& title : set.titles) {
     std::string line = fixedField(title, kTitleLength);
@@ -255,7 +252,6 @@ bool savcen(const CensorRecord& record, const SeriesSet& set, std::string_view d
           .tag = tags.line});
   }
   out.close();
-  return true;
 }
 
 }  // namespace tolv

@@ -97,8 +97,9 @@ void writeTitles(TextOutput& out, const std::array<std::string, 3>& titles) {
   for (const std::string& t : titles) out.writeLine(t);
 }
 
-// Into `file` (none when it could not be created) and the collection files.
-int writeTucsonChronologies(TextOutput* file, std::span<TextOutput> collections, const ChronologyResults& r) {
+// Into `file` and the collection files; returns the fields written as
+// asterisks (both copies hold the same fields: counted once).
+int writeTucsonChronologies(TextOutput& file, std::span<TextOutput> collections, const ChronologyResults& r) {
   int overflows = 0;
   const std::string id = fixedField(r.dataFileName.substr(0, kIdLength), kSeriesIdLength);
   const auto span = static_cast<std::size_t>(std::max(r.span(), 0));
@@ -117,28 +118,14 @@ int writeTucsonChronologies(TextOutput* file, std::span<TextOutput> collections,
                                  .values = entry.chronology->values.column(entry.column).first(span),
                                  .tag = tag,
                                  .depths = r.depth.first(span)};
-    // Both copies hold the same fields: the overflows are counted once.
-    int entryOverflows = 0;
-    if (file != nullptr) {
-      writeTitles(*file, titles);
-      entryOverflows = trrw(*file, TucsonLayout::kChronology, series);
-    }
+    writeTitles(file, titles);
+    overflows += trrw(file, TucsonLayout::kChronology, series);
     if (!collections.empty()) {
       writeTitles(collections[e], titles);
-      const int written = trrw(collections[e], TucsonLayout::kChronology, series);
-      if (file == nullptr) entryOverflows = written;
+      trrw(collections[e], TucsonLayout::kChronology, series);
     }
-    overflows += entryOverflows;
   }
   return overflows;
-}
-
-// Opens an output file, or says on the console that it cannot be created.
-bool openOutput(TextOutput& file, const std::string& name, Console& console) {
-  if (file.open(name)) return true;
-  writeLine(console, "");
-  writeLine(console, " Cannot create the chronology file: " + name);
-  return false;
 }
 
 // Mended: fields filled with asterisks went unremarked; a reader of the
@@ -162,16 +149,14 @@ void writeChronologyFiles(const ChronologyResults& results, std::span<TextOutput
 
   const std::string columnName = chronologyColumnFileName(results.dataFileName);
   TextOutput columns;
-  if (openOutput(columns, columnName, console)) {
-    noteOverflows(writeColumnTable(columns, results), columnName, console);
-    columns.close();
-  }
+  columns.create(columnName);
+  noteOverflows(writeColumnTable(columns, results), columnName, console);
+  columns.close();
 
   const std::string tucsonName = chronologyTucsonFileName(results.dataFileName);
   TextOutput tucson;
-  const bool opened = openOutput(tucson, tucsonName, console);
-  const int overflows = writeTucsonChronologies(opened ? &tucson : nullptr, collections, results);
-  noteOverflows(overflows, tucsonName, console);
+  tucson.create(tucsonName);
+  noteOverflows(writeTucsonChronologies(tucson, collections, results), tucsonName, console);
   tucson.close();
 }
 

@@ -32,7 +32,8 @@ inline constexpr std::array<std::string_view, 4> kBatchChronologyFileNames = {
 // when `collections` holds the four open BatchChronologyFiles, the data
 // set's entries in them; the single-file program passes none. Fields too
 // wide for their columns are written as asterisks and counted in a note
-// on the console.
+// on the console. A file that cannot be created or written stops the run
+// naming it (FileWriteError), as every output file of the system does.
 void writeChronologyFiles(const ChronologyResults& results, std::span<TextOutput> collections,
                           Console& console);
 

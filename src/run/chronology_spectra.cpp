@@ -36,7 +36,6 @@ int maxSpectrumLags(int maxValues) {
 
 // The header and the table's filled rows (none when nothing was estimated).
 void writeSpectraFile(TextOutput& out, std::string_view header, const SpectrumTable& table) {
-  if (!out.isOpen()) return;
   out.writeLine(header);
   const std::span<const float> f = table.frequency();
   const std::span<const float> p0 = table.power(0);
@@ -87,10 +86,7 @@ SpectraOutcome ChronologySpectra::run(const ChronologyResults& results, Console&
   const SpectraTexts& texts = results.rawAverage() ? kRawAverageTexts : kStandardTexts;
   const std::string fileName = spectraFileName(results.dataFileName);
   TextOutput file;
-  if (!file.open(fileName)) {
-    writeLine(console, "");
-    writeLine(console, " Cannot create the spectra file: " + fileName);
-  }
+  file.create(fileName);
 
   SpectraOutcome outcome;
   outcome.values = gather(results);

@@ -55,7 +55,8 @@ class ChronologySpectra {
   std::span<const float> series(int which) const;
 
   // The whole step: gathers, estimates, shows both views and writes the
-  // SpectraFile (the data-file base + "_spectra.txt", created or replaced).
+  // SpectraFile (the data-file base + "_spectra.txt", created or replaced;
+  // one that cannot be created or written stops the run naming it).
   // With too few years it says so on the console, shows nothing and
   // leaves the file with its header only.
   SpectraOutcome run(const ChronologyResults& results, Console& console);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_program.h"
+#include "batch_run_fixture.h"
 #include "common/console.h"
 #include "common/program_profile.h"
 #include "common/text_file.h"
 #include "series/tucson.h"
+#include "support/cued_console.h"
 #include "support/scratch_dir.h"
 #include "support/tucson_file.h"
 
@@ -16,18 +18,9 @@ namespace {
 
 using testing::ScratchDir;
 
-struct ProgramResult {
-  int status = 0;
-  std::string stopMessage;
-};
-
-ProgramResult runBatch(ScriptedConsole& console) {
-  try {
-    return {runBatchProgram(batchProfile(), console), ""};
-  } catch (const ProgramStop& stop) {
-    return {stop.status(), stop.message()};
-  }
-}
+using testing::CuedConsole;
+using testing::ProgramResult;
+using testing::runBatch;
 
 // A Tucson ring-width file written by the system's own writer: series k
 // has `lengths[k]` values from `firstYears[k]`.
@@ -57,20 +50,26 @@ TEST(BatchDialogue, SecondDataSetKeepsTheRunLevelAnswers) {
   writeDataFile("a.rwl", {1800, 1810, 1790}, {60, 40, 70});
   writeDataFile("b.rwl", {1900}, {45});
   dir.write("run.lst", "a.rwl\nb.rwl\n");
-  ScriptedConsole console({"run.lst", "", "1",
-                           // a: ratios; keep series of 50 values or more; default curve;
-                           // arithmetic mean, window 25, no stabilization, tolerance 0.0005
-                           "r", "2", "50", "", "", "", "1", "25", "0", "1",
-                           // b: as read in; horizontal line
-                           "", "1", "", "6",
-                           ""});
+  CuedConsole console({{"list file name", "run.lst"},
+                       // a: ratios; keep series of 50 values or more; default curve;
+                       // arithmetic mean, window 25, no stabilization, tolerance 0.0005
+                       {"Compute Indices", "r"},
+                       {"Series processing options", "2"},
+                       {"MINIMUM segment length", "50"},
+                       {"How to calculate the mean chronology", "1"},
+                       {"running RBAR window width", "25"},
+                       {"Additional spline variance stabilization", "0"},
+                       {"convergence test", "1"},
+                       {"in the same way?", "n"},
+                       // b: as read in; horizontal line
+                       {"General Curve fit options", "6"}});
   EXPECT_EQ(runBatch(console).status, 0);
   EXPECT_EQ(console.answersLeft(), 0u);
   const std::string a = dir.read("a_out_vTolvenardsBatch.txt");
   const std::string b = dir.read("b_out_vTolvenardsBatch.txt");
   const std::string ratios = "\n TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH\n";
   ASSERT_NE(a.find(ratios), std::string::npos);
-  EXPECT_EQ(a.substr(a.find(ratios)),
+  const std::string aLines =
             ratios +
                 "\n ORIGINAL DATA SET              MIN   25%   MED   75%   MAX\n"
                 " SEGMENT LENGTH STATISTICS:      40    50    60    65    70\n"
@@ -81,16 +80,18 @@ TEST(BatchDialogue, SecondDataSetKeepsTheRunLevelAnswers) {
                 " SERIES .GE. SEGMENT LENGTH:      1     2     1     1     1\n"
                 "\n CURVE FIT OPTION AT THE BEGINNING:\n"
                 " AGE-DEPENDENT SPLINE WITH END INCREASING ALLOWED AND START:  OPT    8   50 YEARS\n" +
-                kRunLevelLines);
+                kRunLevelLines;
+  EXPECT_EQ(a.substr(a.find(ratios), aLines.size()), aLines);
   ASSERT_NE(b.find(ratios), std::string::npos);
-  EXPECT_EQ(b.substr(b.find(ratios)),
+  const std::string bLines =
             ratios +
                 "\n ORIGINAL DATA SET              MIN   25%   MED   75%   MAX\n"
                 " SEGMENT LENGTH STATISTICS:      45    45    45    45    45\n"
                 " SERIES .GE. SEGMENT LENGTH:      1     1     1     1     1\n"
                 "\n CURVE FIT OPTION AT THE BEGINNING:\n"
                 " HORIZONTAL LINE THROUGH MEAN:  OPT    6\n" +
-                kRunLevelLines);
+                kRunLevelLines;
+  EXPECT_EQ(b.substr(b.find(ratios), bLines.size()), bLines);
   // The second data set asked none of the run-level questions.
   const std::string& out = console.output();
   const std::size_t second = out.find("Data set number   2");

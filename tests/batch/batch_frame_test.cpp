@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_program.h"
+#include "batch_run_fixture.h"
 #include "run/startup.h"
 #include "common/console.h"
 #include "common/program_profile.h"
 #include "common/series_set.h"
 #include "common/text_file.h"
+#include "support/cued_console.h"
 #include "support/line_endings.h"
 #include "support/scratch_dir.h"
 
@@ -20,15 +22,8 @@ namespace {
 
 using testing::ScratchDir;
 
-// Runs the batch program on scripted answers; returns the exit status the
-// program's main would give.
-int runBatch(ScriptedConsole& console) {
-  try {
-    return runBatchProgram(batchProfile(), console);
-  } catch (const ProgramStop& stop) {
-    return stop.status();
-  }
-}
+using testing::CuedConsole;
+using testing::runBatch;
 
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -61,25 +56,15 @@ std::string tucsonSeries(const std::string& id, int firstYear, const std::vector
 }
 
 // Answers for a run in which every data set takes every default: the list
-// file; per data set the pause, the format and the dialogue (index mode,
-// power, series menu, curve menu with its two questions and, for the first
-// data set only, mean, window, stabilization and tolerance); then "Hit
-// RETURN to Quit".
-std::vector<std::string> defaultAnswers(int dataSets) {
-  std::vector<std::string> answers = {"run.lst"};
-  for (int k = 1; k <= dataSets; ++k) {
-    answers.insert(answers.end(), {"", "1"});
-    answers.insert(answers.end(), k == 1 ? 10 : 4, "");
-  }
-  answers.push_back("");
-  return answers;
-}
+// file, then an empty line at every prompt (ring widths, the dialogue's
+// defaults, every plot menu continued, no other fit, the same way).
+std::vector<CuedConsole::Answer> defaultAnswers() { return {{"list file name", "run.lst"}}; }
 
 TEST(BatchFrame, BannerShowsLimitsAndVersion) {
   ScratchDir dir("banner");
   dir.write("empty.lst", "");
   ScriptedConsole console({"empty.lst", ""});
-  runBatch(console);
+  runBatch(console, batchProfile());
   const std::string& out = console.output();
   const std::string col17(16, ' ');
   EXPECT_EQ(out.rfind("\n" + col17 + "***********************************\n", 0), 0u);
@@ -171,7 +156,7 @@ TEST(BatchFrame, EmptyListFileEndsNormallyWithEmptyCollectionFiles) {
   ScratchDir dir("empty");
   dir.write("empty.lst", "");
   ScriptedConsole console({"missing.lst", "/", "empty.lst", ""});
-  EXPECT_EQ(runBatch(console), 0);
+  EXPECT_EQ(runBatch(console).status, 0);
   const std::string& out = console.output();
   // Not found twice ("/" is a file name here), then opened.
   EXPECT_EQ(count(out, "\n Signal Free list file not found: "), 2u);
@@ -191,7 +176,7 @@ TEST(BatchFrame, MissingDataFileEndsTheRunAtThatLine) {
   ScratchDir dir("nodata");
   dir.write("run.lst", "no such file.rwl\nother.rwl\n");
   ScriptedConsole console({"run.lst", "", ""});
-  EXPECT_EQ(runBatch(console), kExitAbnormal);
+  EXPECT_EQ(runBatch(console).status, kExitAbnormal);
   const std::string& out = console.output();
   EXPECT_NE(out.find("\n\n Data set number   1 being processed: no such file.rwl"), std::string::npos);
   EXPECT_NE(out.find("\n\n WTF! Error opening data file: no such file.rwl" + std::string(34, ' ') + "\n"),
@@ -211,8 +196,8 @@ TEST(BatchFrame, EveryListLineIsAnnouncedLoadedAndCountedInOrder) {
   dir.write("c.rwl", tucsonSeries("C1", 1999, {10, 20, 30}));
   // The third line is longer than 50 characters: only its first 50 count.
   dir.write("run.lst", "a.rwl\nb.rwl\nc.rwl" + std::string(45, ' ') + "ignored\n");
-  ScriptedConsole console(defaultAnswers(3));
-  EXPECT_EQ(runBatch(console), 0);
+  CuedConsole console(defaultAnswers());
+  EXPECT_EQ(runBatch(console).status, 0);
   const std::string& out = console.output();
   for (const char* n : {"  1", "  2", "  3"}) {
     EXPECT_NE(out.find(std::string("\n\n Data set number ") + n + " being processed: "), std::string::npos) << n;
@@ -221,7 +206,7 @@ TEST(BatchFrame, EveryListLineIsAnnouncedLoadedAndCountedInOrder) {
   EXPECT_NE(out.find(" Total series read in:            2  1701  1704     4\n"), std::string::npos);
   EXPECT_NE(out.find(" Total series read in:            1  1850  1860    11\n"), std::string::npos);
   EXPECT_NE(out.find(" Total series read in:            1  1999  2001     3\n"), std::string::npos);
-  EXPECT_NE(out.find("==> \n Normal termination of program Tolvenard_TolvenardsBatch\n"), std::string::npos);
+  EXPECT_NE(out.find("*\n\n Normal termination of program Tolvenard_TolvenardsBatch\n"), std::string::npos);
   const std::string report = dir.read("b_out_vTolvenardsBatch.txt");
   EXPECT_NE(report.find(" TOTAL SERIES READ IN:            1  1850  1860    11  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS\n"),
             std::string::npos);
@@ -235,7 +220,7 @@ TEST(BatchFrame, NegativeValueInsideASeriesEndsTheRun) {
   dir.write("next.rwl", tucsonSeries("N1", 1701, {100, 120}));
   dir.write("run.lst", "gap.rwl\nnext.rwl\n");
   ScriptedConsole console({"run.lst", "", "1", ""});
-  EXPECT_EQ(runBatch(console), kExitAbnormal);
+  EXPECT_EQ(runBatch(console).status, kExitAbnormal);
   const std::string& out = console.output();
   EXPECT_NE(out.find("\n Series GAP1     has   1 missing (negative) values\n"), std::string::npos);
   EXPECT_EQ(out.find("Series OK1"), std::string::npos);
@@ -257,7 +242,7 @@ TEST(BatchFrame, FailedLoadEndsTheRunWithTheAbnormalTermination) {
   dir.write("next.rwl", tucsonSeries("N1", 1701, {100, 120}));
   dir.write("run.lst", "junk.rwl\nnext.rwl\n");
   ScriptedConsole console({"run.lst", "", "1", "", ""});
-  EXPECT_EQ(runBatch(console), kExitAbnormal);
+  EXPECT_EQ(runBatch(console).status, kExitAbnormal);
   const std::string& out = console.output();
   const std::string ending = "\n\n Abnormal termination of program Tolvenard_ TolvenardsBatch\n\n Hit RETURN to Quit";
   EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
@@ -276,15 +261,11 @@ TEST(BatchFrame, AReportThatCannotBeWrittenStopsTheRunNamingIt) {
   dir.write("run.lst", "a.rwl\nb.rwl\n");
   // The report's name leads to a device that is always full.
   std::filesystem::create_symlink("/dev/full", dir.path() / "a_out_vTolvenardsBatch.txt");
-  ScriptedConsole console(defaultAnswers(1));
-  try {
-    runBatchProgram(batchProfile(), console);
-    FAIL() << "the run went on";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status(), kFileWriteErrorStatus);
-    EXPECT_NE(stop.message().find("a_out_vTolvenardsBatch.txt: No space left on device"), std::string::npos)
-        << stop.message();
-  }
+  CuedConsole console(defaultAnswers());
+  const testing::ProgramResult result = runBatch(console);
+  EXPECT_EQ(result.status, kFileWriteErrorStatus);
+  EXPECT_NE(result.stopMessage.find("a_out_vTolvenardsBatch.txt: No space left on device"), std::string::npos)
+      << result.stopMessage;
   EXPECT_EQ(console.output().find("Normal termination"), std::string::npos);
   EXPECT_EQ(console.output().find("Data set number   2"), std::string::npos);
 }
@@ -314,14 +295,14 @@ TEST(BatchFrame, ExitStatusTellsHowTheRunEnded) {
   };
   for (const auto& c : cases) {
     ScriptedConsole console(c.answers);
-    EXPECT_EQ(runBatch(console), c.status) << c.what;
+    EXPECT_EQ(runBatch(console).status, c.status) << c.what;
   }
 }
 
 TEST(BatchFrame, EndOfConsoleInputStopsWithStatusOne) {
   ScratchDir dir("eof");
   ScriptedConsole console;
-  EXPECT_EQ(runBatch(console), kExitInputEnded);
+  EXPECT_EQ(runBatch(console).status, kExitInputEnded);
   for (const char* name : {"STD_Crns.txt", "SSF_Crns.txt"}) EXPECT_TRUE(dir.exists(name));
 }
 
@@ -334,12 +315,16 @@ TEST(BatchFrame, DataSetsInFoldersGetTheirOutputsBesideThem) {
   dir.write("north/site.rwl", tucsonSeries("N1", 1701, {100, 120, 130}));
   dir.write("south.v2/site.rwl", tucsonSeries("S1", 1850, {50, 60}));
   dir.write("run.lst", "./north/site.rwl\nsouth.v2/site.rwl\n");
-  ScriptedConsole console(defaultAnswers(2));
-  EXPECT_EQ(runBatch(console), 0);
+  CuedConsole console(defaultAnswers());
+  EXPECT_EQ(runBatch(console).status, 0);
   EXPECT_NE(dir.read("north/site_out_vTolvenardsBatch.txt").find("TOTAL SERIES READ IN:            1  1701  1703"),
             std::string::npos);
   EXPECT_NE(dir.read("south.v2/site_out_vTolvenardsBatch.txt").find("TOTAL SERIES READ IN:            1  1850  1851"),
             std::string::npos);
+  for (const char* name : {"north/site_crns_col.txt", "north/site_crns_tuc.txt", "north/site_spectra.txt",
+                           "south.v2/site_crns_col.txt", "south.v2/site_spectra.txt"}) {
+    EXPECT_TRUE(dir.exists(name)) << name;
+  }
 }
 
 // Every ending of a list file gives the same data sets; empty and blank
@@ -353,13 +338,13 @@ TEST(BatchFrame, ListFilesOfEveryLineEndingAndWithBlankLinesRunEveryDataSet) {
     for (testing::LineEnding e : testing::kAllLineEndings) {
       const std::string what = std::string(testing::lineEndingName(e)) + ", " + std::to_string(lines.size()) + " lines";
       dir.write("run.lst", testing::withLineEnding(lines, e));
-      ScriptedConsole console(defaultAnswers(2));
-      EXPECT_EQ(runBatch(console), 0) << what;
+      CuedConsole console(defaultAnswers());
+      EXPECT_EQ(runBatch(console).status, 0) << what;
       const std::string& out = console.output();
       EXPECT_NE(out.find("number   1 being processed: a.rwl"), std::string::npos) << what;
       EXPECT_NE(out.find("number   2 being processed: b.rwl"), std::string::npos) << what;
       EXPECT_EQ(out.find("Data set number   3"), std::string::npos) << what;
-      EXPECT_NE(out.find("==> \n Normal termination of program Tolvenard_TolvenardsBatch\n"), std::string::npos) << what;
+      EXPECT_NE(out.find("*\n\n Normal termination of program Tolvenard_TolvenardsBatch\n"), std::string::npos) << what;
       EXPECT_EQ(console.answersLeft(), 0u) << what;
     }
   }
@@ -372,7 +357,7 @@ TEST(BatchFrame, ANameWithAControlCharacterIsRefusedAndEndsTheRun) {
   dir.write("a.rwl", tucsonSeries("A1", 1701, {100, 120, 130}));
   dir.write("run.lst", std::string("a.rwl\0old\nb.rwl\n", 16));
   ScriptedConsole console({"run.lst", ""});
-  EXPECT_EQ(runBatch(console), kExitAbnormal);
+  EXPECT_EQ(runBatch(console).status, kExitAbnormal);
   const std::string& out = console.output();
   EXPECT_NE(out.find("\n\n Line 1 of the list file names a data file with a control character (code 0) at position 6.\n"
                      "\n WTF! Error opening data file: a.rwl?old"),

@@ -184,16 +184,21 @@ TEST(ChronologyFiles, FieldsTooWideAreAsterisksKeepTheColumnsAndAreNoted) {
             " and are written as asterisks.\n");
 }
 
-// A chronology file that cannot be created is named on the console; the
-// other is written all the same.
-TEST(ChronologyFiles, AFileThatCannotBeCreatedIsNamedAndTheOtherIsWritten) {
+// A chronology file that cannot be created stops the run naming it, as a
+// failed write does: one rule for every output file.
+TEST(ChronologyFiles, AFileThatCannotBeCreatedStopsTheRunNamingIt) {
   ScratchDir dir("chronology-files-blocked");
   std::filesystem::create_directory("my site_crns_col.txt");
   const ChronologyFixture f = fourYears();
   ScriptedConsole console;
-  writeChronologyFiles(f.results(8, 0), {}, console);
-  EXPECT_EQ(console.output(), "\n Cannot create the chronology file: my site_crns_col.txt\n");
-  EXPECT_EQ(linesOf(dir.read("my site_crns_tuc.txt")).size(), 10u);
+  try {
+    writeChronologyFiles(f.results(8, 0), {}, console);
+    FAIL() << "no stop";
+  } catch (const FileWriteError& stop) {
+    EXPECT_EQ(stop.status(), kFileWriteErrorStatus);
+    EXPECT_NE(stop.message().find("my site_crns_col.txt: Is a directory"), std::string::npos) << stop.message();
+  }
+  EXPECT_FALSE(dir.exists("my site_crns_tuc.txt"));
 }
 
 // A chronology file that cannot be written whole (a full disk) stops the

@@ -151,9 +151,9 @@ TEST(ChronologySpectra, RawDataAverageNamesRawAndAdjustedSpectra) {
   EXPECT_EQ(linesOf(dir.read("my site_spectra.txt"))[0], " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN");
 }
 
-// A spectra file that cannot be written whole (a full disk) stops the run
-// with its name.
-TEST(ChronologySpectra, AFileThatCannotBeWrittenStopsTheRunNamingIt) {
+// A spectra file that cannot be created, or written whole (a full disk),
+// stops the run with its name.
+TEST(ChronologySpectra, AFileThatCannotBeCreatedOrWrittenStopsTheRunNamingIt) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   ScratchDir dir("chronology-spectra-full");
   std::filesystem::create_symlink("/dev/full", dir.path() / "my site_spectra.txt");
@@ -161,6 +161,9 @@ TEST(ChronologySpectra, AFileThatCannotBeWrittenStopsTheRunNamingIt) {
   RecordedViews views;
   ChronologySpectra spectra(batchProfile(), views.view());
   ScriptedConsole console;
+  EXPECT_THROW(spectra.run(f.results(0, 0), console), FileWriteError);
+  std::filesystem::remove(dir.path() / "my site_spectra.txt");
+  std::filesystem::create_directory(dir.path() / "my site_spectra.txt");
   EXPECT_THROW(spectra.run(f.results(0, 0), console), FileWriteError);
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+// Runs the batch program as its main does, on a test's console: a stop
+// becomes the status (and message) the program would end with. The plots
+// are recorded on `plotter` when one is given; otherwise no window is
+// drawn (as without an X display) and only the plot menus are asked.
+
+#include <string>
+
+#include "batch/batch_program.h"
+#include "common/console.h"
+#include "common/program_profile.h"
+#include "plots/recording_plotter.h"
+#include "run/dialogue_fixture.h"
+
+namespace tolv::testing {
+
+struct ProgramResult {
+  int status = 0;
+  std::string stopMessage;
+};
+
+// The batch program with limits small enough to be set up in a moment
+// (400 years, 8 series): enough for the frames' own small data sets.
+inline const ProgramProfile& smallBatchProfile() {
+  static const ProgramProfile profile = smallProfile(batchProfile());
+  return profile;
+}
+
+inline bool windowShown() { return true; }
+inline bool noWindow() { return false; }
+
+inline ProgramResult runBatch(Console& console, const ProgramProfile& profile = smallBatchProfile(),
+                              RecordingPlotter* plotter = nullptr) {
+  RecordingPlotter unused;
+  const PlotSession session{plotter != nullptr ? *plotter : unused, console, profile,
+                            plotter != nullptr ? &windowShown : &noWindow};
+  try {
+    return {runBatchProgram(session, 1), ""};
+  } catch (const ProgramStop& stop) {
+    return {stop.status(), stop.message()};
+  }
+}
+
+}  // namespace tolv::testing

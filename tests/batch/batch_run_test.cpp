@@ -1,0 +1,280 @@
+// The batch program end to end on real data sets (tests/data): the re-run
+// loop, the spectra, the different-fit and same-way questions and every
+// output file, the chronologies checked against the engine's own results
+// for the same data and settings.
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "batch_run_fixture.h"
+#include "common/fixed_format.h"
+#include "common/text_file.h"
+#include "engine/signal_free_engine.h"
+#include "fitting/power_transform.h"
+#include "run/censoring.h"
+#include "run/chronology_spectra.h"
+#include "series/loaddat.h"
+#include "series/tucson.h"
+#include "support/cued_console.h"
+#include "support/scratch_dir.h"
+#include "support/tucson_file.h"
+
+namespace tolv {
+namespace {
+
+using testing::CuedConsole;
+using testing::ScratchDir;
+
+// Limits that hold every data set of tests/data (ca533 spans 1358 years)
+// and are set up in a moment.
+const ProgramProfile& dataProfile() {
+  static const ProgramProfile profile = [] {
+    ProgramProfile p = batchProfile();
+    p.limits = BuildLimits{.maxYears = 1400, .maxSeries = 64};
+    return p;
+  }();
+  return profile;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::size_t countOf(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
+  return n;
+}
+
+void copyData(const ScratchDir& dir, const std::string& name) {
+  std::filesystem::copy_file(testing::testDataFile(name), dir.path() / name);
+}
+
+class NoViews final : public EngineViews {
+ public:
+  void showCurves(const CurvePairView&) override {}
+  void showYearColumns(const YearColumnsView&) override {}
+  void showSeriesPairs(const SeriesPairsView&) override {}
+};
+
+// What the engine itself makes of a data set run as the batch program
+// runs it: loaded by the system's loader, series shorter than `minLength`
+// dropped, every call from the values plus 0.1 x the re-runs made
+// (power-transformed when chosen) with the curve code as chosen, until the
+// results stand.
+struct Reference {
+  explicit Reference(const BuildLimits& limits) : censored(limits), outputs(limits) {}
+  SeriesSet censored;
+  EngineOutputs outputs;
+  int calls = 0;
+  float firstMeanPower = 0.0f;
+
+  int firstYear() const { return censored.summary().first; }
+  int span() const { return censored.summary().last - censored.summary().first + 1; }
+  int depth(int k) const { return outputs.signalFree.sampleDepth[static_cast<std::size_t>(k)]; }
+};
+
+std::unique_ptr<Reference> referenceRun(const std::string& file, const RunSettings& chosen, int minLength = 0) {
+  const ProgramProfile& profile = dataProfile();
+  auto ref = std::make_unique<Reference>(profile.limits);
+  CuedConsole console({});  // ring widths at the format menu, every default
+  TextInput in;
+  EXPECT_TRUE(in.open(file));
+  EXPECT_EQ(loaddat(console, in, ref->censored, loadOptionsFor(profile)), kLoadOk);
+  if (minLength > 0) {
+    EXPECT_TRUE(cenbyseg(minLength, ref->censored, console));
+  }
+
+  NoViews views;
+  SignalFreeEngine engine(profile, console, views, 1);
+  PowerTransform power(profile);
+  SeriesSet set(profile.limits);
+  const std::vector<int> pith(static_cast<std::size_t>(profile.limits.maxSeries), 0);
+  TextOutput report;
+  report.open("reference_report.txt");
+  RunSettings settings = chosen;
+  EngineRerun rerun;
+  do {
+    set = ref->censored;
+    rerun.constant = 0.1f * static_cast<float>(rerun.retry);
+    for (int i = 0; i < set.count; ++i) {
+      for (int j = 0; j < set.years[i].count; ++j) set.values(j, i) += rerun.constant;
+    }
+    if (settings.powered) {
+      const float mean = power.slpt1(set, rerun.retry);
+      if (ref->calls == 0) ref->firstMeanPower = mean;
+    }
+    settings.curveOption = chosen.curveOption;
+    engine.sigfree(EngineRun{set, settings, pith, "reference.rwl", report}, rerun, ref->outputs);
+    ++ref->calls;
+  } while (rerun.retry >= 1 && rerun.retry <= kMaxReruns);
+  report.close();
+  return ref;
+}
+
+// The column table: header, then per year of the span the year, the depth
+// and the values of the kept run's chronologies as the engine left them.
+void expectColumnTable(const std::string& text, const Reference& ref, const std::string& header, bool window) {
+  const std::vector<std::string> lines = linesOf(text);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(ref.span()) + 1);
+  EXPECT_EQ(lines[0], header);
+  const EngineOutputs& out = ref.outputs;
+  for (int k = 0; k < ref.span(); ++k) {
+    const int depth = ref.depth(k);
+    const auto see = [depth](float spread) { return spread / std::sqrt(static_cast<float>(depth)); };
+    Line row;
+    row.i(ref.firstYear() + k, 6).i(depth, 6).blanks(1);
+    const float stdSpread = out.standardCopy.values(k, 1);
+    const float ssfSpread = out.signalFree.values(k, 1);
+    for (const float v : {out.standardCopy.values(k, 0), out.signalFree.values(k, 0), stdSpread, ssfSpread,
+                          see(stdSpread), see(ssfSpread)}) {
+      row.f(v, 8, 3);
+    }
+    if (window) row.f(out.stabilized.values(k, 0), 8, 3).f(out.stabilized.values(k, 1), 8, 3);
+    ASSERT_EQ(lines[static_cast<std::size_t>(k) + 1], row.str()) << "year " << ref.firstYear() + k;
+  }
+}
+
+struct ReadChronology {
+  std::string id;
+  int firstYear = 0;
+  std::vector<float> values;
+  std::vector<int> depths;
+};
+
+std::vector<ReadChronology> readChronologies(const std::string& path) {
+  std::vector<ReadChronology> out;
+  TextInput in;
+  EXPECT_TRUE(in.open(path)) << path;
+  TucsonReader reader(BuildLimits{});
+  TucsonReadState state;
+  CuedConsole console({});
+  for (;;) {
+    const TucsonSeriesIn s = reader.trrw(in, console, {.layout = TucsonLayout::kChronology}, state);
+    if (s.count == kEndOfData) break;
+    out.push_back({s.id, s.firstYear, {s.values.begin(), s.values.end()}, {s.depths.begin(), s.depths.end()}});
+  }
+  return out;
+}
+
+// The Tucson chronology file read back: the chronologies in order, each
+// with the data set's span, values to the 0.001 the layout holds, and
+// the sample depth.
+void expectTucsonChronologies(const std::string& path, const Reference& ref, const std::string& id, bool window) {
+  const std::vector<ReadChronology> back = readChronologies(path);
+  const EngineOutputs& out = ref.outputs;
+  const std::vector<std::pair<const Chronology*, int>> sources =
+      window ? std::vector<std::pair<const Chronology*, int>>{{&out.standardCopy, 0},
+                                                              {&out.signalFree, 0},
+                                                              {&out.stabilized, 0},
+                                                              {&out.stabilized, 1}}
+             : std::vector<std::pair<const Chronology*, int>>{{&out.standardCopy, 0}, {&out.signalFree, 0}};
+  ASSERT_EQ(back.size(), sources.size());
+  for (std::size_t e = 0; e < back.size(); ++e) {
+    EXPECT_EQ(back[e].id, id + "  ");
+    EXPECT_EQ(back[e].firstYear, ref.firstYear());
+    ASSERT_EQ(back[e].values.size(), static_cast<std::size_t>(ref.span())) << "chronology " << e;
+    for (int k = 0; k < ref.span(); ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      // The layout holds the index x 1000 as an integer.
+      ASSERT_NEAR(back[e].values[at], sources[e].first->values(k, sources[e].second), 0.0005f + 1e-6f)
+          << "chronology " << e << ", year " << ref.firstYear() + k;
+      ASSERT_EQ(back[e].depths[at], ref.depth(k)) << "chronology " << e << ", year " << ref.firstYear() + k;
+    }
+  }
+}
+
+// The lines of chronology `e` of a Tucson chronology file of a span: its
+// three title lines and decade lines.
+std::string tucsonEntry(const std::string& text, std::size_t e, std::size_t entryLines) {
+  const std::vector<std::string> lines = linesOf(text);
+  std::string out;
+  for (std::size_t k = e * entryLines; k < (e + 1) * entryLines && k < lines.size(); ++k) out += lines[k] + "\n";
+  return out;
+}
+
+// Lines of one chronology in the Tucson layout: three titles, then a line
+// per decade touched, and one of fillers when the last value ends a decade.
+std::size_t tucsonEntryLines(const Reference& ref) {
+  const int first = ref.firstYear();
+  const int last = first + ref.span() - 1;
+  const int decades = (last - decadeSlot(last)) / 10 - (first - decadeSlot(first)) / 10 + 1;
+  return 3 + static_cast<std::size_t>(decades) + (decadeSlot(last) == 9 ? 1 : 0);
+}
+
+// The spectra file: header and the M + 1 rows of the years of depth 5 or more.
+void expectSpectraFile(const std::string& text, const Reference& ref, const std::string& header) {
+  int n = 0;
+  for (int k = 0; k < ref.span(); ++k) n += ref.depth(k) >= kSpectraMinDepth ? 1 : 0;
+  const std::vector<std::string> lines = linesOf(text);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(spectrumLags(n)) + 2);
+  EXPECT_EQ(lines[0], header);
+  EXPECT_EQ(lines[1].substr(0, 9), "  0.00000");
+  EXPECT_EQ(lines.back().substr(0, 9), "  0.50000");
+}
+
+const std::string kStandardColumns = "  Year  SSize  StdCrn  SsfCrn  StdSig  SsfSig  StdSee  SsfSee";
+const std::string kStandardSpectra = " FREQUENCY   POWER_STD_CRN   POWER_SSF_CRN";
+
+// Ratios without a running-RBAR window: ca533's convergence statistics
+// rise again, so the engine asks for re-runs with a constant until they
+// fall; the files hold the results of the last run.
+TEST(BatchRun, ReRunsUntilTheStatisticsFallAndWritesTheLastRunsChronologies) {
+  ScratchDir dir("batch-run-reruns");
+  copyData(dir, "ca533.rwl");
+  dir.write("run.lst", "ca533.rwl\n");
+  RunSettings settings;
+  settings.indexMode = IndexMode::kRatios;
+  settings.rbarWindow = 0;
+  settings.extraSpline = 0;
+  const auto ref = referenceRun("ca533.rwl", settings);
+  ASSERT_GT(ref->calls, 1) << "the data set no longer needs re-runs";
+
+  CuedConsole console({{"list file name", "run.lst"},
+                       {"Compute Indices by", "r"},
+                       {"Enter running RBAR window width", "0"}});
+  ASSERT_EQ(testing::runBatch(console, dataProfile()).status, 0) << console.errors();
+  EXPECT_EQ(console.answersLeft(), 0u);
+
+  // One "first run" with its blank lines and "Okay", then one line per re-run.
+  const std::string& out = console.output();
+  const std::string report = dir.read("ca533_out_vTolvenardsBatch.txt");
+  const std::string constant = " Constant added to all measurements to aid convergence:       ";
+  const std::string reportConstant = " CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE:       ";
+  EXPECT_NE(out.find("\n" + constant + "   0.000\n\n Okay, let us begin:\n"), std::string::npos);
+  EXPECT_NE(report.find("\n\n" + reportConstant + "   0.000\n"), std::string::npos);
+  EXPECT_EQ(countOf(out, "Okay, let us begin:"), 1u);
+  for (int k = 1; k < ref->calls; ++k) {
+    const std::string value = formatF(0.1 * k, 8, 3);
+    EXPECT_NE(out.find("\n" + constant + value + "\n"), std::string::npos) << k;
+    EXPECT_EQ(report.find("\n\n" + reportConstant + value + "\n"), std::string::npos) << k;
+    EXPECT_NE(report.find("\n" + reportConstant + value + "\n"), std::string::npos) << k;
+  }
+  EXPECT_EQ(countOf(out, constant), static_cast<std::size_t>(ref->calls));
+
+  expectColumnTable(dir.read("ca533_crns_col.txt"), *ref, kStandardColumns, false);
+  expectTucsonChronologies("ca533_crns_tuc.txt", *ref, "ca533.", false);
+  expectSpectraFile(dir.read("ca533_spectra.txt"), *ref, kStandardSpectra);
+  // Without a window only the standard and signal-free collection files
+  // receive the data set, each its chronology's entry of the Tucson file.
+  const std::string tucson = dir.read("ca533_crns_tuc.txt");
+  const std::size_t entry = tucsonEntryLines(*ref);
+  EXPECT_EQ(linesOf(tucson).size(), 2 * entry);
+  EXPECT_EQ(dir.read("STD_Crns.txt"), tucsonEntry(tucson, 0, entry));
+  EXPECT_EQ(dir.read("SSF_Crns.txt"), tucsonEntry(tucson, 1, entry));
+  EXPECT_EQ(dir.read("STDSTB_Crns.txt"), "");
+  EXPECT_EQ(dir.read("SSFSTB_Crns.txt"), "");
+}
+
+}  // namespace
+}  // namespace tolv

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/console.h"
+
+namespace tolv::testing {
+
+// A console for whole-program runs: each scripted answer waits for a
+// prompt holding its cue; every other read (plot menus, pauses, questions
+// left at their defaults) gets an empty line. A test names only the
+// answers that matter, in the order the program asks for them, and the
+// number of plot menus on the way does not matter. After `maxReads` reads
+// the input ends, so a question asked again and again ends the run.
+class CuedConsole final : public Console {
+ public:
+  struct Answer {
+    std::string cue;     // a piece of the prompt's text
+    std::string answer;  // the line typed there
+  };
+
+  explicit CuedConsole(std::vector<Answer> answers, std::size_t maxReads = 20000);
+
+  std::optional<std::string> readLine() override;
+  void write(std::string_view text) override;
+  void writeError(std::string_view text) override { errors_.append(text); }
+
+  const std::string& output() const { return output_; }
+  const std::string& errors() const { return errors_; }
+  // Scripted answers not given yet (their cue never came).
+  std::size_t answersLeft() const { return answers_.size() - next_; }
+  std::size_t reads() const { return reads_; }
+
+ private:
+  std::vector<Answer> answers_;
+  std::size_t next_ = 0;
+  std::size_t maxReads_;
+  std::size_t reads_ = 0;
+  std::string output_;
+  std::size_t promptStart_ = 0;  // output written since the last read: the prompt
+  std::string errors_;
+};
+
+}  // namespace tolv::testing
