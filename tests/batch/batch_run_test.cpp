@@ -65,6 +65,10 @@ class NoViews final : public EngineViews {
   void showCurves(const CurvePairView&) override {}
   void showYearColumns(const YearColumnsView&) override {}
   void showSeriesPairs(const SeriesPairsView&) override {}
+  void showRegionalCurve(const RegionalCurveView&) override {}
+  void showFirstIndices(const FirstIndicesView&) override {}
+  bool showSeriesByAge(const SeriesByAgeView&) override { return true; }
+  void showCurveHistory(const CurveHistoryView&) override {}
 };
 
 // What the engine itself makes of a data set run as the batch program
