@@ -38,13 +38,48 @@ std::string dropLeadingZero(std::string s, int width) {
 
 }  // namespace
 
+namespace {
+
+// Decimals up to which a float times 10^d is exact in double: 24 bits of
+// the float and 2.33 d bits of 5^d fit in 53.
+constexpr int kExactFloatDecimals = 12;
+// Below this magnitude a double holds every whole number.
+constexpr double kExactWholeNumbers = 9007199254740992.0;  // 2^53
+
+// %#.*f of a value that a float holds exactly, without the library's
+// general conversion (every written file is full of such values): v·10^d
+// is then exact, and its nearest whole number, ties to even as %f rounds
+// them, gives every digit. Empty when the value needs the general way.
+std::string floatFixed(double value, int decimals) {
+  if (decimals < 0 || decimals > kExactFloatDecimals) return {};
+  if (static_cast<double>(static_cast<float>(value)) != value) return {};
+  double scale = 1.0;
+  for (int k = 0; k < decimals; ++k) scale *= 10.0;
+  const double scaled = std::nearbyint(std::fabs(value) * scale);
+  if (!(scaled < kExactWholeNumbers)) return {};
+  const auto units = static_cast<std::uint64_t>(scaled);
+  const auto divisor = static_cast<std::uint64_t>(scale);
+  std::string s = std::signbit(value) ? "-" : "";
+  s += std::to_string(units / divisor);
+  s += '.';
+  const std::string fraction = std::to_string(units % divisor + divisor);  // a leading 1, then d digits
+  s.append(fraction, 1, std::string::npos);
+  return s;
+}
+
+}  // namespace
+
 std::string formatF(double value, int width, int decimals) {
   if (!std::isfinite(value)) return nonFinite(value, width);
-  // %#.*f rounds the exact binary value correctly and always keeps the
-  // decimal point, as Fw.0 does.
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%#.*f", decimals, value);
-  return rightJustify(dropLeadingZero(buf, width), width);
+  std::string digits = floatFixed(value, decimals);
+  if (digits.empty()) {
+    // %#.*f rounds the exact binary value correctly and always keeps the
+    // decimal point, as Fw.0 does.
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%#.*f", decimals, value);
+    digits = buf;
+  }
+  return rightJustify(dropLeadingZero(std::move(digits), width), width);
 }
 
 std::string formatE(double value, int width, int decimals) {

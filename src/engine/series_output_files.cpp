@@ -71,8 +71,12 @@ void SeriesOutputFiles::writeAndClose(int nseries, WorkerPool& pool) {
 void SeriesOutputFiles::writeFile(int f, int nseries) {
   const auto file = static_cast<SeriesFile>(f);
   if (file == SeriesFile::kIndices && !withIndices_) return;
+  // One write of the whole file rather than one per series.
+  std::string& text = joined_[static_cast<std::size_t>(f)];
+  text.clear();
+  for (int i = 0; i < nseries; ++i) text.append(buffer(i, file).text);
   TextOutput& out = files_[static_cast<std::size_t>(f)];
-  for (int i = 0; i < nseries; ++i) out.write(buffer(i, file).text);
+  out.write(text);
   out.close();
 }
 

@@ -60,6 +60,7 @@ class SeriesOutputFiles {
   bool withIndices_ = true;
   std::array<TextOutput, kSeriesFileCount> files_;
   std::vector<LineBuffer> buffers_;  // maxSeries x 3, their capacity reused
+  std::array<std::string, kSeriesFileCount> joined_;  // each file's lines, capacity reused
   std::array<std::exception_ptr, kSeriesFileCount> failures_;
 };
 

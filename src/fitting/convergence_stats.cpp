@@ -25,7 +25,7 @@ ConvergenceStats sftest(std::span<const float> v, std::span<float> work, std::sp
   if (k == 0) return stats;
   const float count = static_cast<float>(k);
   stats.mn1 = sum / count;
-  stats.md1 = mfs(work.first(k)).med;
+  stats.md1 = mfsMedian(work.first(k));
 
   // Years of low depth weigh less: a change carried by few series is less
   // trustworthy as a sign that the chronology still moves.
@@ -39,7 +39,7 @@ ConvergenceStats sftest(std::span<const float> v, std::span<float> work, std::sp
     sum += w;
   }
   stats.mn2 = sum / count;
-  stats.md2 = mfs(work.first(k)).med;
+  stats.md2 = mfsMedian(work.first(k));
   return stats;
 }
 

@@ -166,6 +166,17 @@ Fourths mfs(std::span<float> x) {
   return f;
 }
 
+float mfsMedian(std::span<float> x) {
+  assert(!x.empty());
+  if (!ordersAlikeInEverySort(x)) return mfs(x).med;
+  const std::size_t n = x.size();
+  const auto upper = x.begin() + static_cast<std::ptrdiff_t>(n / 2);
+  std::nth_element(x.begin(), upper, x.end());
+  // The lower middle value of an even count is the largest one below.
+  const float lower = n % 2 == 1 ? *upper : *std::max_element(x.begin(), upper);
+  return (*upper + lower) / 2.0f;
+}
+
 RobustMeansLimits robustMeansLimits(const ProgramProfile& profile) {
   return RobustMeansLimits{.maxValuesPerYear = profile.isBatch() ? 6000 : 3000,
                            .maxSeriesLength = profile.limits.maxYears};

@@ -50,6 +50,11 @@ Fourths mfs(std::span<float> x);
 // Sorts x (n >= 1) in place and returns its median.
 float mdian1(std::span<float> x);
 
+// mfs(x).med, the half sum of the two middle values (of the middle value
+// twice for an odd count), found by selection in linear time instead of a
+// sort; x (n >= 1) is left reordered.
+float mfsMedian(std::span<float> x);
+
 // Median of |x(i) - med| of an ascending x (n >= 1, no NaN, med finite):
 // the number xmad gives, without sorting the deviations. Rounding keeps
 // x(i) - med in the order of x(i), so the deviations fall towards med and

@@ -1,7 +1,11 @@
 #include "common/fixed_format.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +50,39 @@ TEST(FixedFormat, RealFieldsRoundDropLeadingZeroAndOverflow) {
   for (const auto& c : cases) {
     EXPECT_EQ(formatF(c.value, c.width, c.decimals), c.expected)
         << c.value << " in F" << c.width << "." << c.decimals;
+  }
+}
+
+// %#.*f with Fortran's dropped leading zero and asterisks: the reference
+// for values a float holds, which formatF writes without the library.
+std::string referenceF(double value, int width, int decimals) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%#.*f", decimals, value);
+  std::string s = buf;
+  const std::size_t zero = s[0] == '-' ? 1 : 0;
+  if (static_cast<int>(s.size()) > width && s.compare(zero, 2, "0.") == 0) s.erase(zero, 1);
+  if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+  return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+TEST(FixedFormat, RealFieldsOfFloatValuesMatchTheLibrarysRounding) {
+  std::vector<float> values{0.0f, -0.0f, 0.5f, -0.5f, 0.0625f, -0.0625f, 0.125f, 2.5f, 3.5f, 0.8695652f,
+                            1.0e-7f, -1.0e-7f, 9999.9995f, 1.0e7f, 3.0e9f, 1.0e20f, -1.0e30f,
+                            std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()};
+  for (int m = 1; m < 64; m += 2) values.push_back(static_cast<float>(m) / 16.0f);  // ties at 3 decimals
+  std::uint32_t seed = 99;
+  for (int k = 0; k < 20000; ++k) {
+    seed = seed * 1664525u + 1013904223u;
+    const float magnitude = std::ldexp(static_cast<float>(seed >> 8) / 16777216.0f, static_cast<int>(seed % 40) - 20);
+    values.push_back((seed & 1u) ? -magnitude : magnitude);
+  }
+  for (const float v : values) {
+    for (const int decimals : {0, 1, 2, 3, 4, 6, 8, 12}) {
+      for (const int width : {4, 8, 14, 30}) {
+        ASSERT_EQ(formatF(v, width, decimals), referenceF(v, width, decimals))
+            << v << " in F" << width << "." << decimals;
+      }
+    }
   }
 }
 

@@ -361,6 +361,27 @@ TEST(SortAscending, LeavesTheArrayQcksrtLeaves) {
   }
 }
 
+TEST(MfsMedian, IsTheMedianOfMfs) {
+  std::vector<float> withNaN = lcgValues(101, 13, 40);
+  withNaN[50] = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::vector<float>> arrays{
+      {2.5f},
+      {3.0f, 1.0f},
+      {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 1.0f},  // x + x overflows
+      lcgValues(4600, 14, 1 << 20),
+      lcgValues(4601, 15, 1 << 20),
+      lcgValues(1000, 16, 3),
+      withNaN,
+  };
+  for (std::size_t a = 0; a < arrays.size(); ++a) {
+    std::vector<float> sorted = arrays[a];
+    std::vector<float> selected = arrays[a];
+    const float want = mfs(sorted).med;
+    const float got = mfsMedian(selected);
+    EXPECT_EQ(bitsOf({got}), bitsOf({want})) << "array " << a;
+  }
+}
+
 TEST(MadOfAscending, GivesTheMadOfTheSortedDeviations) {
   ScriptedConsole console;
   RobustMeans means(smallLimits(), console);
