@@ -70,8 +70,8 @@ void BM_RunbarSlidingOneThread(benchmark::State& state) {
 }
 void BM_RunbarLiteral(benchmark::State& state) { runbarBench(state, RunbarMethod::kLiteral, 1); }
 
-BENCHMARK(BM_RunbarSliding)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunbarSlidingOneThread)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunbarSliding)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunbarSlidingOneThread)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunbarLiteral)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,11 @@ constexpr int kWindowBlock = 128;
 // 64-bit sums of every window come out the same on any machine.
 constexpr int kPairChunks = 256;
 
+// Pair windows (one cross-sum step and correlation each, some ten
+// nanoseconds) worth waking one more thread for: a block of a small data
+// set is done sooner by fewer threads than by waking all of them.
+constexpr long long kPairWindowsPerWorker = 20000;
+
 // Half-width of the band around r = 0 inside which the 64-bit running-sum
 // correlation cannot decide the sign of the 32-bit two-pass one, in units
 // of (n + 8)·eps32·κx·κy (κ = rms / sd of a window, ≥ 1). The 32-bit
@@ -102,6 +107,7 @@ RunningRbarCalculator::RunningRbarCalculator(const BuildLimits& limits, int thre
   windowSum_.resize(years);
   windowSumSq_.resize(years);
   windowCount_.resize(years);
+  seriesPerWindow_.resize(years + 1);
 }
 
 RunbarResult RunningRbarCalculator::runbar(const YearMatrix& indices, const YearTable& years,
@@ -240,24 +246,39 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
   std::fill_n(windowSum_.begin(), windows, 0.0);
   std::fill_n(windowSumSq_.begin(), windows, 0.0);
   std::fill_n(windowCount_.begin(), windows, 0);
+  // Series covering each window, for the work of a block.
+  std::fill_n(seriesPerWindow_.begin(), windows + 1, 0);
+  for (int s = 0; s < seriesCount; ++s) {
+    if (firstWindow_[s] > lastWindow_[s]) continue;
+    ++seriesPerWindow_[static_cast<std::size_t>(firstWindow_[s])];
+    --seriesPerWindow_[static_cast<std::size_t>(lastWindow_[s] + 1)];
+  }
+  for (int k = 1; k < windows; ++k) seriesPerWindow_[k] += seriesPerWindow_[k - 1];
 
   const long long pairTotal = static_cast<long long>(seriesCount) * (seriesCount - 1) / 2;
   for (int k0 = 0; k0 < windows; k0 += kWindowBlock) {
     const int k1 = std::min(windows, k0 + kWindowBlock);
+    long long pairWindows = 0;
+    for (int k = k0; k < k1; ++k) {
+      const long long covering = seriesPerWindow_[static_cast<std::size_t>(k)];
+      pairWindows += covering * (covering - 1) / 2;
+    }
+    const int workers =
+        static_cast<int>(std::clamp<long long>(pairWindows / kPairWindowsPerWorker, 1, pool_.size()));
     std::atomic<int> nextSeries{0};
     auto seriesTask = [&](int) {
       for (int s = nextSeries++; s < seriesCount; s = nextSeries++) {
         seriesStatistics(indices, s, k0, k1, g);
       }
     };
-    pool_.run(seriesTask);
+    pool_.run(seriesTask, workers);
     std::atomic<int> nextChunk{0};
     auto pairTask = [&](int worker) {
       for (int c = nextChunk++; c < kPairChunks; c = nextChunk++) {
         pairChunk(worker, indices, seriesCount, c, pairTotal, k0, k1, g);
       }
     };
-    pool_.run(pairTask);
+    pool_.run(pairTask, workers);
     for (int c = 0; c < kPairChunks; ++c) {
       const std::size_t base = static_cast<std::size_t>(c) * kWindowBlock;
       for (int k = k0; k < k1; ++k) {

@@ -161,6 +161,7 @@ class RunningRbarCalculator {
   std::vector<double> crossScratch_;  // per worker: one pair's cross sums
   std::vector<double> windowSum_, windowSumSq_;
   std::vector<int> windowCount_;
+  std::vector<int> seriesPerWindow_;  // series covering each window
 };
 
 // The RbarFile header line (60 characters).
