@@ -19,6 +19,7 @@ void SignalFreeEngine::setUp() {
   nvalues_ = 0;
   for (int i = 0; i < nseries_; ++i) nvalues_ += seriesLength(i);
   iterations_ = 0;
+  means_.forgetOrder();
 
   // Every year of a series gets its length, then its ring numbers; the
   // rest of the column stays missing (the means rely on it).

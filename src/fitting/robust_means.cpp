@@ -226,12 +226,23 @@ BiweightResult RobustMeans::biwgt(std::span<float> x, MeanChoice choice, std::sp
     return r;
   }
 
-  const float median = mfs(x).med;
-  // The year's values are sorted already: their MAD by merging (linear).
+  sortAscending(x);
+  const AscendingBiweight b = biweightOfAscending(x, wts);
+  r.mean = b.mean;
+  r.sd = b.sd;
+  r.ratio = b.weighted && b.scale > 0.0 ? static_cast<float>(variance / (b.scale * b.scale)) : 1.0f;
+  r.weighted = b.weighted;
+  return r;
+}
+
+RobustMeans::AscendingBiweight RobustMeans::biweightOfAscending(std::span<const float> x, std::span<float> wts) {
+  const int n = static_cast<int>(x.size());
+  const float median = (x[static_cast<std::size_t>(n / 2)] + x[static_cast<std::size_t>(n - n / 2 - 1)]) / 2.0f;
+  // The values are in order already: their MAD by merging (linear).
   const bool mergeable = std::isfinite(median) && std::none_of(x.begin(), x.end(), [](float v) { return std::isnan(v); });
   const float mad = mergeable ? madOfAscending(x, median) : medianAbsoluteDeviation(x, median, deviations_);
+  AscendingBiweight r;
   r.mean = median;
-  r.ratio = 1.0f;
   if (n <= kFewValues) {
     r.sd = kMadToSpread * mad;
     return r;
@@ -267,7 +278,7 @@ BiweightResult RobustMeans::biwgt(std::span<float> x, MeanChoice choice, std::sp
   }
   r.mean = static_cast<float>(t);
   r.sd = static_cast<float>(s);
-  r.ratio = s > 0.0 ? static_cast<float>(variance / (s * s)) : 1.0f;
+  r.scale = s;
   r.weighted = true;
   return r;
 }
@@ -376,17 +387,34 @@ void RobustMeans::robsumYear(std::span<float> values, MeanChoice choice, const R
   out.mean[y] = r.mean;
   out.sd[y] = r.sd;
   if (!out.ratio.empty()) out.ratio[y] = r.ratio;
-  if (!out.weightSummary[0].empty()) {
-    // Years without biweight weights (arithmetic mean, MAD below the
-    // floor) weigh every value 1, as the short years do.
-    Fourths f;
-    f.xmin = f.lh = f.med = f.uh = kUnitWeight;
-    if (count > kFewValues) f = mfs(weights);
-    out.weightSummary[0][y] = f.xmin;
-    out.weightSummary[1][y] = f.lh;
-    out.weightSummary[2][y] = f.med;
-    out.weightSummary[3][y] = f.uh;
-  }
+  summarizeWeights(weights, out, y);
+}
+
+void RobustMeans::robsumAscendingYear(std::span<const float> ascending, const RobsumOutputs& out, int y) {
+  const int count = static_cast<int>(ascending.size());
+  assert(count > 0 && out.ratio.empty());
+  out.count[y] = count;
+  const auto weights = std::span<float>(yearWeights_).first(ascending.size());
+  std::fill(weights.begin(), weights.end(), kUnitWeight);
+  AscendingBiweight r;
+  r.mean = ascending[0];
+  if (count > 1) r = biweightOfAscending(ascending, weights);
+  out.mean[y] = r.mean;
+  out.sd[y] = r.sd;
+  summarizeWeights(weights, out, y);
+}
+
+void RobustMeans::summarizeWeights(std::span<float> weights, const RobsumOutputs& out, int y) {
+  if (out.weightSummary[0].empty()) return;
+  // Years without biweight weights (arithmetic mean, MAD below the
+  // floor) weigh every value 1, as the short years do.
+  Fourths f;
+  f.xmin = f.lh = f.med = f.uh = kUnitWeight;
+  if (static_cast<int>(weights.size()) > kFewValues) f = mfs(weights);
+  out.weightSummary[0][y] = f.xmin;
+  out.weightSummary[1][y] = f.lh;
+  out.weightSummary[2][y] = f.med;
+  out.weightSummary[3][y] = f.uh;
 }
 
 void RobustMeans::robsum(const YearMatrix& x, int nyr, int nser, const RobsumOptions& options,

@@ -143,6 +143,12 @@ class RobustMeans {
   // (in parallel, one object per thread) use it.
   void robsumYear(std::span<float> values, MeanChoice choice, const RobsumOutputs& out, int y);
 
+  // The same for a biweight year whose values are in ascending order
+  // already, as sortAscending leaves them (so without NaN and negative
+  // zero), when the ratio is not kept (out.ratio empty): the biweight steps
+  // only, with the same results.
+  void robsumAscendingYear(std::span<const float> ascending, const RobsumOutputs& out, int y);
+
   // One year's estimate. x is sorted in place unless choice is arithmetic;
   // wts (same length) receives the weight of each value in that order.
   // n = 0 stops the program after a pause.
@@ -157,6 +163,17 @@ class RobustMeans {
 
  private:
   [[noreturn]] void stopWithoutValues(const std::string& where);
+
+  // The biweight of n >= 2 ascending values from their median: mean,
+  // spread and (when the steps ran) the weights and the scale S(4).
+  struct AscendingBiweight {
+    float mean = 0.0f;
+    float sd = 0.0f;
+    double scale = 0.0;
+    bool weighted = false;
+  };
+  AscendingBiweight biweightOfAscending(std::span<const float> x, std::span<float> wts);
+  void summarizeWeights(std::span<float> weights, const RobsumOutputs& out, int y);
 
   RobustMeansLimits limits_;
   Console& console_;
