@@ -5,9 +5,9 @@
 
 namespace tolv {
 
-bool writeRegionalCurveFile(const std::string& path, const RegionalCurveHistory& history, int nage) {
+void writeRegionalCurveFile(const std::string& path, const RegionalCurveHistory& history, int nage) {
   TextOutput out;
-  if (!out.open(path)) return false;
+  out.create(path);
   const int ncurve = history.count();
   std::string line = " Bio Year ";
   for (int c = 0; c < ncurve; ++c) line += "   RC     fRC   ";
@@ -34,7 +34,6 @@ bool writeRegionalCurveFile(const std::string& path, const RegionalCurveHistory&
     out.writeLine(line);
   }
   out.close();
-  return true;
 }
 
 }  // namespace tolv

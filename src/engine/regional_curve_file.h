@@ -13,9 +13,8 @@ namespace tolv {
 // (-999.00 where nothing is stored), at most 400 numbers to a line.
 inline constexpr int kRegionalCurveFileNumbersPerLine = 400;
 
-// Creates (or replaces) the file, writes the table and closes it. False
-// when the file cannot be created; a failed write or close throws
-// FileWriteError.
-bool writeRegionalCurveFile(const std::string& path, const RegionalCurveHistory& history, int nage);
+// Creates (or replaces) the file, writes the table and closes it. A file
+// that cannot be created or written stops the run (FileWriteError).
+void writeRegionalCurveFile(const std::string& path, const RegionalCurveHistory& history, int nage);
 
 }  // namespace tolv

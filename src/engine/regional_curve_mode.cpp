@@ -236,10 +236,7 @@ void SignalFreeEngine::regionalIndices(int i, SeriesWorker& w) {
 void SignalFreeEngine::regionalCurveResults() {
   const RegionalCurve& rc = regional_.last();
   const std::string name = base_ + "_RCScurves.txt";
-  if (!writeRegionalCurveFile(name, history_, rc.nage)) {
-    say("");
-    say(" Cannot create the regional-curve file: " + name);
-  }
+  writeRegionalCurveFile(name, history_, rc.nage);
   for (const EngineView view : {EngineView::kCurveHistoryPanels, EngineView::kCurveHistoryOverlay}) {
     views_.showCurveHistory(
         CurveHistoryView{.view = view, .history = &history_, .nage = rc.nage, .minpith = rc.minpith});

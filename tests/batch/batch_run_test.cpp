@@ -74,8 +74,8 @@ class NoViews final : public EngineViews {
 // What the engine itself makes of a data set run as the batch program
 // runs it: loaded by the system's loader, series shorter than `minLength`
 // dropped, every call from the values plus 0.1 x the re-runs made
-// (power-transformed when chosen) with the curve code as chosen, until the
-// results stand.
+// (power-transformed when chosen) with the curve codes as chosen, until
+// the results stand.
 struct Reference {
   explicit Reference(const BuildLimits& limits) : censored(limits), outputs(limits) {}
   SeriesSet censored;
@@ -119,6 +119,7 @@ std::unique_ptr<Reference> referenceRun(const std::string& file, const RunSettin
       if (ref->calls == 0) ref->firstMeanPower = mean;
     }
     settings.curveOption = chosen.curveOption;
+    settings.regionalCurveOption = chosen.regionalCurveOption;
     engine.sigfree(EngineRun{set, settings, pith, "reference.rwl", report}, rerun, ref->outputs);
     ++ref->calls;
   } while (rerun.retry >= 1 && rerun.retry <= kMaxReruns);
@@ -278,6 +279,215 @@ TEST(BatchRun, ReRunsUntilTheStatisticsFallAndWritesTheLastRunsChronologies) {
   EXPECT_EQ(dir.read("SSF_Crns.txt"), tucsonEntry(tucson, 1, entry));
   EXPECT_EQ(dir.read("STDSTB_Crns.txt"), "");
   EXPECT_EQ(dir.read("SSFSTB_Crns.txt"), "");
+}
+
+const std::string kStabilizedColumns = kStandardColumns + "  StdStb  SsfStb";
+
+// The defaults of the first data set (power-transformed residuals, a
+// running-RBAR window of 51 years, age-dependent stabilization) carry to
+// the second, which keeps its long series only; every output of both.
+TEST(BatchRun, PowerTransformedResidualsWithAWindowOverTwoDataSets) {
+  ScratchDir dir("batch-run-two");
+  copyData(dir, "nm046.rwl");
+  copyData(dir, "co021.rwl");
+  dir.write("run.lst", "nm046.rwl\nco021.rwl\n");
+  RunSettings settings;
+  settings.powered = true;
+  const auto nm046 = referenceRun("nm046.rwl", settings);
+  const auto co021 = referenceRun("co021.rwl", settings, 300);
+  ASSERT_LT(co021->censored.count, 35);
+
+  CuedConsole console({{"list file name", "run.lst"},
+                       {"Series processing options", ""},
+                       {"Series processing options", "2"},
+                       {"Enter the MINIMUM segment length", "300"}});
+  ASSERT_EQ(testing::runBatch(console, dataProfile()).status, 0) << console.errors();
+  EXPECT_EQ(console.answersLeft(), 0u);
+  // The second data set kept the first one's curve without its menu.
+  const std::string& out = console.output();
+  EXPECT_EQ(countOf(out, "General Curve fit options:"), 1u);
+  EXPECT_NE(out.find("\n Same signal free curve fit option used next:     8\n"), std::string::npos);
+
+  struct DataSet {
+    std::string base;
+    const Reference* ref;
+  } sets[] = {{"nm046", nm046.get()}, {"co021", co021.get()}};
+  for (const DataSet& d : sets) {
+    SCOPED_TRACE(d.base);
+    const std::string report = dir.read(d.base + "_out_vTolvenardsBatch.txt");
+    const std::string power = Line()
+                                  .at(2)
+                                  .text("THE MEAN ADAPTIVE POWER TRANSFORM POWER APPLIED IS: ")
+                                  .at(63)
+                                  .f(d.ref->firstMeanPower, 8, 3)
+                                  .str();
+    EXPECT_NE(report.find("\n\n THE SERIES HAVE HAD ADAPTIVE POWER TRANSFORMATIONS APPLIED\n\n"
+                          " CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE:          0.000\n" +
+                          power + "\n"),
+              std::string::npos);
+    expectColumnTable(dir.read(d.base + "_crns_col.txt"), *d.ref, kStabilizedColumns, true);
+    expectTucsonChronologies(d.base + "_crns_tuc.txt", *d.ref, d.base + ".", true);
+    expectSpectraFile(dir.read(d.base + "_spectra.txt"), *d.ref, kStandardSpectra);
+  }
+
+  // Each collection file: the data sets' entries of that chronology, in list order.
+  const char* collections[] = {"STD_Crns.txt", "SSF_Crns.txt", "STDSTB_Crns.txt", "SSFSTB_Crns.txt"};
+  for (std::size_t e = 0; e < 4; ++e) {
+    std::string expected;
+    for (const DataSet& d : sets) {
+      expected += tucsonEntry(dir.read(d.base + "_crns_tuc.txt"), e, tucsonEntryLines(*d.ref));
+    }
+    EXPECT_EQ(dir.read(collections[e]), expected) << collections[e];
+  }
+
+  // The censored data set, read back: the series the engine ran on.
+  const std::vector<testing::TucsonFileSeries> censored =
+      testing::readTucsonFile((dir.path() / "co021_mnsl=300.txt").string());
+  const SeriesSet& kept = co021->censored;
+  ASSERT_EQ(censored.size(), static_cast<std::size_t>(kept.count));
+  for (int i = 0; i < kept.count; ++i) {
+    const testing::TucsonFileSeries& s = censored[static_cast<std::size_t>(i)];
+    EXPECT_EQ(s.id, kept.ids[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(s.firstYear, kept.years[i].first);
+    ASSERT_EQ(s.values.size(), static_cast<std::size_t>(kept.years[i].count));
+    for (int j = 0; j < kept.years[i].count; ++j) {
+      // Written in 0.001 mm.
+      ASSERT_NEAR(s.values[static_cast<std::size_t>(j)], kept.values(j, i), 0.0005f + 1e-6f) << s.id << " " << j;
+    }
+  }
+}
+
+// Texts of every plmtex the screens drew, in order.
+std::vector<std::string> mtexTexts(const RecordingPlotter& plotter) {
+  std::vector<std::string> texts;
+  for (const PlotCall& call : plotter.named("plmtex")) texts.push_back(call.texts.back());
+  return texts;
+}
+
+// A first fit (horizontal line) is run and its spectra shown, then
+// discarded for the raw data average, which the data set runs again and
+// again with a constant: the files are the kept fit's, named raw and
+// adjusted, computed with the raw data average in every run.
+TEST(BatchRun, ADifferentFitRunsAgainAndOnlyTheKeptFitIsWritten) {
+  ScratchDir dir("batch-run-refit");
+  copyData(dir, "co021.rwl");
+  dir.write("run.lst", "co021.rwl\n");
+  RunSettings settings;
+  settings.rbarWindow = 0;
+  settings.extraSpline = 0;
+  settings.curveOption = 6;
+  const int firstFitCalls = referenceRun("co021.rwl", settings)->calls;
+  settings.curveOption = 0;
+  const auto ref = referenceRun("co021.rwl", settings);
+  ASSERT_GT(ref->calls, 1) << "the raw data average no longer needs re-runs";
+
+  CuedConsole console({{"list file name", "run.lst"},
+                       {"Power transform data?", "F"},
+                       {"General Curve fit options", "6"},
+                       {"Enter running RBAR window width", "0"},
+                       {"Want to try a different curve fit option?", "y"},
+                       {"General Curve fit options", "0"},
+                       {"Enter running RBAR window width", "0"}});
+  RecordingPlotter plotter;
+  ASSERT_EQ(testing::runBatch(console, dataProfile(), &plotter).status, 0) << console.errors();
+  EXPECT_EQ(console.answersLeft(), 0u);
+
+  const std::string& out = console.output();
+  EXPECT_EQ(countOf(out, "Okay, let us begin:"), 2u);
+  EXPECT_EQ(countOf(out, " Constant added to all measurements"), static_cast<std::size_t>(firstFitCalls + ref->calls));
+  EXPECT_NE(out.find("\n Same signal free curve fit option used next:     0\n"), std::string::npos);
+  // Both fits' spectra were shown, each on the whole table and on its
+  // low frequencies.
+  std::vector<std::string> legends;
+  for (const std::string& text : mtexTexts(plotter)) {
+    if (text.find("Spectrum") != std::string::npos) legends.push_back(text);
+  }
+  EXPECT_EQ(legends, (std::vector<std::string>{"STD Power Spectrum", "SSF Power Spectrum", "RAW >10Yr Spectrum",
+                                               "SSF >10Yr Spectrum", "RAW Power Spectrum", "ADJ Power Spectrum",
+                                               "RAW >10Yr Spectrum", "ADJ >10Yr Spectrum"}));
+
+  const std::string report = dir.read("co021_out_vTolvenardsBatch.txt");
+  const std::string stars = " " + std::string(50, '*');
+  EXPECT_NE(report.find("\n" + stars + "\n\n SIGNAL FREE CURVE FIT OPTION CHANGED FOR DATA SET:   1\n\n" + stars +
+                        "\n\n CURVE FIT OPTION AT THE BEGINNING:\n NO DETRENDING (MEAN OF RAW DATA):  OPT    0\n"),
+            std::string::npos);
+
+  expectColumnTable(dir.read("co021_crns_col.txt"),
+                    *ref, "  Year  SSize  RawCrn  AdjCrn  RawSig  AdjSig  RawSee  AdjSee", false);
+  expectTucsonChronologies("co021_crns_tuc.txt", *ref, "co021.", false);
+  const std::vector<std::string> tucson = linesOf(dir.read("co021_crns_tuc.txt"));
+  const std::size_t entry = tucsonEntryLines(*ref);
+  ASSERT_EQ(tucson.size(), 2 * entry);
+  EXPECT_EQ(tucson[3].substr(82, 6), "rawcrn");
+  EXPECT_EQ(tucson[entry + 3].substr(82, 6), "adjcrn");
+  expectSpectraFile(dir.read("co021_spectra.txt"), *ref, " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN");
+}
+
+// Regional-curve standardization chosen in the General menu; at its first
+// curve the user asks for another regional-curve fit, chooses it in the
+// RCS menu, and the data set runs again from the start with it.
+TEST(BatchRun, RegionalCurveChosenFromTheMenusWithARequestForAnotherFit) {
+  ScratchDir dir("batch-run-rcs");
+  copyData(dir, "gp.rwl");
+  dir.write("run.lst", "gp.rwl\n");
+  RunSettings settings;
+  settings.indexMode = IndexMode::kRatios;
+  settings.curveOption = -2;
+  settings.rcsMode = true;
+  settings.regionalCurveOption = 4;  // linear regression, any slope
+  settings.stiffness = 10;
+  const auto ref = referenceRun("gp.rwl", settings);
+
+  CuedConsole console({{"list file name", "run.lst"},
+                       {"Compute Indices by", "r"},
+                       {"General Curve fit options", "-2"},
+                       {"Different RCS detrending?", "T"},
+                       {"enter  option  (x to start over)", "4"}});
+  ASSERT_EQ(testing::runBatch(console, dataProfile()).status, 0) << console.errors();
+  EXPECT_EQ(console.answersLeft(), 0u);
+
+  const std::string& out = console.output();
+  EXPECT_EQ(countOf(out, "Select RCS curve fit options:"), 1u);
+  EXPECT_EQ(countOf(out, "Different RCS detrending?"), 2u);
+  // The run after the request is a first run again.
+  EXPECT_EQ(countOf(out, "Okay, let us begin:"), 2u);
+  EXPECT_NE(out.find("\n Same signal free curve fit option used next:    -2\n"), std::string::npos);
+  EXPECT_NE(dir.read("gp_out_vTolvenardsBatch.txt")
+                .find("\n CURVE FIT OPTION AT THE BEGINNING:\n REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n"),
+            std::string::npos);
+  EXPECT_TRUE(dir.exists("gp_RCScurves.txt"));
+  expectColumnTable(dir.read("gp_crns_col.txt"), *ref, kStabilizedColumns, true);
+  expectTucsonChronologies("gp_crns_tuc.txt", *ref, "gp.rwl", true);
+  expectSpectraFile(dir.read("gp_spectra.txt"), *ref, kStandardSpectra);
+}
+
+// "x" in the RCS menu goes back to the General menu: a per-series curve
+// chosen there is reported, the run-level questions of the data set come
+// again, and the engine runs the per-series curve.
+TEST(BatchRun, StartingOverFromTheRegionalCurveMenuRunsAPerSeriesCurve) {
+  ScratchDir dir("batch-run-rcs-x");
+  copyData(dir, "nm046.rwl");
+  dir.write("run.lst", "nm046.rwl\n");
+  RunSettings settings;
+  settings.powered = true;
+  settings.curveOption = 6;
+  const auto ref = referenceRun("nm046.rwl", settings);
+
+  CuedConsole console({{"list file name", "run.lst"},
+                       {"General Curve fit options", "-2"},
+                       {"Different RCS detrending?", "T"},
+                       {"enter  option  (x to start over)", "x"},
+                       {"General Curve fit options", "6"}});
+  ASSERT_EQ(testing::runBatch(console, dataProfile()).status, 0) << console.errors();
+  EXPECT_EQ(console.answersLeft(), 0u);
+  EXPECT_EQ(countOf(console.output(), "How to calculate the mean chronology"), 2u);
+  const std::string report = dir.read("nm046_out_vTolvenardsBatch.txt");
+  const std::size_t rcs = report.find(" REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n");
+  ASSERT_NE(rcs, std::string::npos);
+  EXPECT_NE(report.find("\n CURVE FIT OPTION AT THE BEGINNING:\n HORIZONTAL LINE THROUGH MEAN:  OPT    6\n", rcs),
+            std::string::npos);
+  EXPECT_FALSE(dir.exists("nm046_RCScurves.txt"));
+  expectColumnTable(dir.read("nm046_crns_col.txt"), *ref, kStabilizedColumns, true);
 }
 
 }  // namespace

@@ -294,13 +294,14 @@ TEST(RegionalCurveFile, HeaderAndRowsOfEveryStoredCurve) {
   const std::vector<float> fit = {kMissingValue, 1.25f, 0.004f};
   history.add(curve, fit, 1, 3);
   history.add(fit, curve, 2, 2);
-  ASSERT_TRUE(writeRegionalCurveFile("t_RCScurves.txt", history, 3));
+  writeRegionalCurveFile("t_RCScurves.txt", history, 3);
   EXPECT_EQ(dir.read("t_RCScurves.txt"),
             " Bio Year    RC     fRC      RC     fRC   \n"
             "    1.00 -999.00 -999.00 -999.00 -999.00\n"
             "    2.00    1.50    1.25    1.25    1.50\n"
             "    3.0012345.68    0.00 -999.00 -999.00\n");
-  EXPECT_FALSE(writeRegionalCurveFile("no_such_dir/t_RCScurves.txt", history, 3));
+  // A file that cannot be created stops the run naming it, as every output file does.
+  EXPECT_THROW(writeRegionalCurveFile("no_such_dir/t_RCScurves.txt", history, 3), FileWriteError);
 }
 
 // Mended: with ratios the signal-free values of the regional curve were
