@@ -41,8 +41,8 @@ void changeFit(RunContext& ctx) {
   runLevelStep(ctx);
 }
 
-}  // namespace
-
+// "Want to try a different curve fit option? y/<n>": only "y" or "Y"
+// alone is a yes.
 bool askDifferentFit(RunContext& ctx) {
   consoleLine(ctx.console, stars());
   writeLine(ctx.console, "");
@@ -52,6 +52,8 @@ bool askDifferentFit(RunContext& ctx) {
   return answer == "y   " || answer == "Y   ";
 }
 
+// "Detrend the next data set in the same way?": the answer (an empty one
+// is a yes) becomes the next data set's same-way answer.
 void askSameWay(RunContext& ctx) {
   Console& console = ctx.console;
   consoleLine(console, stars());
@@ -71,6 +73,8 @@ void askSameWay(RunContext& ctx) {
   ctx.state.carryOver.sameWay = same;
   ctx.state.settings.extraSpline = ctx.state.carryOver.extraSplineReset;
 }
+
+}  // namespace
 
 void runDataSet(RunContext& ctx, RunTools& tools, std::span<TextOutput> collections) {
   if (!ctx.profile.runs.spectraThenFitQuestions) {

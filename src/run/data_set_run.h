@@ -19,12 +19,4 @@ namespace tolv {
 // `collections` holds the open collection files of a batch run, or none.
 void runDataSet(RunContext& ctx, RunTools& tools, std::span<TextOutput> collections);
 
-// "Want to try a different curve fit option? y/<n>": only "y" or "Y"
-// alone is a yes.
-bool askDifferentFit(RunContext& ctx);
-
-// "Detrend the next data set in the same way?": the answer (an empty one
-// is a yes) becomes the next data set's same-way answer.
-void askSameWay(RunContext& ctx);
-
 }  // namespace tolv

@@ -150,33 +150,11 @@ void expectColumnTable(const std::string& text, const Reference& ref, const std:
   }
 }
 
-struct ReadChronology {
-  std::string id;
-  int firstYear = 0;
-  std::vector<float> values;
-  std::vector<int> depths;
-};
-
-std::vector<ReadChronology> readChronologies(const std::string& path) {
-  std::vector<ReadChronology> out;
-  TextInput in;
-  EXPECT_TRUE(in.open(path)) << path;
-  TucsonReader reader(BuildLimits{});
-  TucsonReadState state;
-  CuedConsole console({});
-  for (;;) {
-    const TucsonSeriesIn s = reader.trrw(in, console, {.layout = TucsonLayout::kChronology}, state);
-    if (s.count == kEndOfData) break;
-    out.push_back({s.id, s.firstYear, {s.values.begin(), s.values.end()}, {s.depths.begin(), s.depths.end()}});
-  }
-  return out;
-}
-
 // The Tucson chronology file read back: the chronologies in order, each
 // with the data set's span, values to the 0.001 the layout holds, and
 // the sample depth.
 void expectTucsonChronologies(const std::string& path, const Reference& ref, const std::string& id, bool window) {
-  const std::vector<ReadChronology> back = readChronologies(path);
+  const std::vector<testing::TucsonFileChronology> back = testing::readTucsonChronologies(path);
   const EngineOutputs& out = ref.outputs;
   const std::vector<std::pair<const Chronology*, int>> sources =
       window ? std::vector<std::pair<const Chronology*, int>>{{&out.standardCopy, 0},
@@ -299,6 +277,8 @@ TEST(BatchRun, PowerTransformedResidualsWithAWindowOverTwoDataSets) {
 
   CuedConsole console({{"list file name", "run.lst"},
                        {"Series processing options", ""},
+                       // Only "y" alone asks for another fit.
+                       {"Want to try a different curve fit option?", "yes"},
                        {"Series processing options", "2"},
                        {"Enter the MINIMUM segment length", "300"}});
   ASSERT_EQ(testing::runBatch(console, dataProfile()).status, 0) << console.errors();
@@ -306,6 +286,7 @@ TEST(BatchRun, PowerTransformedResidualsWithAWindowOverTwoDataSets) {
   // The second data set kept the first one's curve without its menu.
   const std::string& out = console.output();
   EXPECT_EQ(countOf(out, "General Curve fit options:"), 1u);
+  EXPECT_EQ(out.find("curve fit option changed"), std::string::npos);
   EXPECT_NE(out.find("\n Same signal free curve fit option used next:     8\n"), std::string::npos);
 
   struct DataSet {

@@ -13,6 +13,7 @@
 #include "run/chronology_results_fixture.h"
 #include "series/tucson.h"
 #include "support/scratch_dir.h"
+#include "support/tucson_file.h"
 
 namespace tolv {
 namespace {
@@ -46,27 +47,6 @@ struct Collections {
     for (TextOutput& f : files) f.close();
   }
 };
-
-struct ReadChronology {
-  int firstYear = 0;
-  std::vector<float> values;
-  std::vector<int> depths;
-};
-
-std::vector<ReadChronology> readChronologies(const std::string& path) {
-  std::vector<ReadChronology> out;
-  TextInput in;
-  EXPECT_TRUE(in.open(path));
-  TucsonReader reader(BuildLimits{});
-  TucsonReadState state;
-  ScriptedConsole console;
-  for (;;) {
-    const TucsonSeriesIn s = reader.trrw(in, console, {.layout = TucsonLayout::kChronology}, state);
-    if (s.count == kEndOfData) break;
-    out.push_back({s.firstYear, {s.values.begin(), s.values.end()}, {s.depths.begin(), s.depths.end()}});
-  }
-  return out;
-}
 
 // Lines [5 e, 5 e + 5) of a Tucson file of four-year chronologies: the
 // title lines and two decades of chronology e.
@@ -115,7 +95,7 @@ TEST(ChronologyFiles, WithAWindowTenColumnsFourTucsonChronologiesAndOneEntryInEa
   }
 
   // Read back, every chronology holds its values to 0.001 and the depths.
-  const std::vector<ReadChronology> back = readChronologies("my site_crns_tuc.txt");
+  const std::vector<testing::TucsonFileChronology> back = testing::readTucsonChronologies("my site_crns_tuc.txt");
   ASSERT_EQ(back.size(), 4u);
   const Chronology* sources[] = {&f.stdcopy, &f.ssfcrn, &f.stbcrn, &f.stbcrn};
   for (std::size_t e = 0; e < 4; ++e) {

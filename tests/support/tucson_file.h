@@ -37,4 +37,28 @@ inline std::vector<TucsonFileSeries> readTucsonFile(const std::string& path) {
   return out;
 }
 
+struct TucsonFileChronology {
+  std::string id;             // 8 characters, blank padded
+  int firstYear = 0;
+  std::vector<float> values;  // the indices, as read (x 1000 in the file)
+  std::vector<int> depths;    // the sample depths
+};
+
+// Every chronology of a Tucson chronology file, in file order; empty when
+// the file cannot be opened.
+inline std::vector<TucsonFileChronology> readTucsonChronologies(const std::string& path) {
+  std::vector<TucsonFileChronology> out;
+  TextInput in;
+  if (!in.open(path)) return out;
+  TucsonReader reader(BuildLimits{});
+  TucsonReadState state;
+  ScriptedConsole console;
+  for (;;) {
+    const TucsonSeriesIn s = reader.trrw(in, console, {.layout = TucsonLayout::kChronology}, state);
+    if (s.count == kEndOfData) break;
+    out.push_back({s.id, s.firstYear, {s.values.begin(), s.values.end()}, {s.depths.begin(), s.depths.end()}});
+  }
+  return out;
+}
+
 }  // namespace tolv::testing
