@@ -36,6 +36,12 @@ struct RunDialogueProfile {
   // lowess and median window questions ("Enter" or "enter").
   std::string_view rcsSplineMenuLine = "  -2:  age-dependent spline smoothing";
   char rcsWindowPromptInitial = 'E';
+
+  // ---- Single-file program's own questions ----
+  // After the tolerance, ask whether to use the faster convergence criteria
+  // (chronologies re-centred to 1, median changes, low-depth lead left
+  // out); without the question they are always used.
+  bool asksConvergenceCriteria = false;
 };
 
 // ---- Re-run loop and outputs ---------------------------------------------

@@ -174,6 +174,41 @@ void askTolerance(RunContext& ctx) {
   }
 }
 
+// Whether to use the faster convergence criteria: true for y, false for n.
+bool askConvergenceCriteria(RunContext& ctx) {
+  for (;;) {
+    writeLine(ctx.console, "");
+    writeLine(ctx.console, " Use Vask signal free convergence tweaks?");
+    writeLine(ctx.console, " Set each chronology mean to exactly 1.0");
+    writeLine(ctx.console, " and use the more robust median absolute");
+    writeLine(ctx.console, " differences instead of mean absolute");
+    writeLine(ctx.console, " differences for signal free convergence.");
+    writePrompt(ctx.console, "Enter <y>/n (default is y for YES, / to exit)", kArrowColumn);
+    switch (firstChar(readAnswer(ctx.console))) {
+      case '/':
+        throw UserStop();
+      case ' ':
+      case 'y':
+      case 'Y':
+        return true;
+      case 'n':
+      case 'N':
+        return false;
+      default:
+        consoleMessage(ctx, " Answer not entered as y or n");
+    }
+  }
+}
+
+void writeConvergenceCriteriaLines(RunContext& ctx, bool faster) {
+  ctx.reportLine(faster ? " Vask CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE"
+                        : " ORIGINAL CONVERGENCE CRITERIA USED - MAY BE SLOWER TO CONVERGE");
+  ctx.reportLine(" FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS USED.");
+  ctx.reportLine(faster ? " THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS."
+                        : "  REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.",
+                 false);
+}
+
 void writeMeanLine(RunContext& ctx) {
   const MeanChoice mean = ctx.state.settings.meanChoice;
   const char* label = mean == MeanChoice::kArithmetic ? "NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:"
@@ -238,12 +273,13 @@ void runLevelStep(RunContext& ctx) {
 
   if (ask) askTolerance(ctx);
 
-  settings.recentre = true;
-  settings.medianTest = true;
-  settings.tweaks = true;
-  ctx.reportLine(" Vask CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE");
-  ctx.reportLine(" FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS USED.");
-  ctx.reportLine(" THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.", false);
+  // The faster criteria, unless the program asks and the answer is n.
+  bool faster = true;
+  if (ctx.profile.dialogue.asksConvergenceCriteria) faster = ask ? askConvergenceCriteria(ctx) : settings.tweaks;
+  settings.recentre = faster;
+  settings.medianTest = faster;
+  settings.tweaks = faster;
+  writeConvergenceCriteriaLines(ctx, faster);
 
   if (ask) carry.runLevelDataSet = ctx.state.dataSetNumber;
 }

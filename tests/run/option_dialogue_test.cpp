@@ -193,7 +193,7 @@ TEST(OptionDialogue, InadmissibleMeanEndsTheBatchRunAndIsAskedAgainInTheSinglePr
             std::string::npos);
 
   DialogueRun single("options-mean-single", singleProfile());
-  single.answer({"3", "1", "", "", ""});
+  single.answer({"3", "1", "", "", "", ""});
   RunContext singleCtx = single.context();
   runLevelStep(singleCtx);
   EXPECT_EQ(single.state.settings.meanChoice, MeanChoice::kArithmetic);
@@ -201,6 +201,66 @@ TEST(OptionDialogue, InadmissibleMeanEndsTheBatchRunAndIsAskedAgainInTheSinglePr
   const std::string report = single.reportText();
   EXPECT_NE(report.find("\n NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:      1\n"), std::string::npos);
   EXPECT_EQ(report.find("ADDITIONAL SPLINE"), std::string::npos);  // no such line in that program
+}
+
+// The single-file program asks, after the tolerance, whether to use the
+// faster convergence criteria; the batch program always uses them.
+TEST(OptionDialogue, ConvergenceCriteriaQuestionOfTheSingleProgram) {
+  const std::string question =
+      "\n Use Vask signal free convergence tweaks?\n"
+      " Set each chronology mean to exactly 1.0\n"
+      " and use the more robust median absolute\n"
+      " differences instead of mean absolute\n"
+      " differences for signal free convergence.\n"
+      " Enter <y>/n (default is y for YES, / to exit)   ==> ";
+  const std::string fasterLines =
+      "\n Vask CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE\n"
+      "\n FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS USED.\n"
+      " THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.\n";
+  const std::string originalLines =
+      "\n ORIGINAL CONVERGENCE CRITERIA USED - MAY BE SLOWER TO CONVERGE\n"
+      "\n FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS USED.\n"
+      "  REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.\n";
+  const struct {
+    std::vector<std::string> answers;
+    bool faster;
+    std::size_t questions;
+  } cases[] = {
+      {{""}, true, 1},       {{"y"}, true, 1},       {{"Y"}, true, 1},  {{"yes"}, true, 1},
+      {{"n"}, false, 1},     {{"N"}, false, 1},      {{"No"}, false, 1},
+      {{"x", "n"}, false, 2}, {{"1", "x", " n"}, true, 3},  // a blank first character takes the default
+  };
+  for (const auto& c : cases) {
+    DialogueRun run("options-criteria", singleProfile());
+    run.answer({"", "0", ""});  // mean, window 0 (no stabilization question), tolerance
+    for (const std::string& a : c.answers) run.console.addAnswer(a);
+    RunContext ctx = run.context();
+    runLevelStep(ctx);
+    const std::string what = c.answers.front();
+    const RunSettings& s = run.state.settings;
+    EXPECT_EQ(s.recentre, c.faster) << what;
+    EXPECT_EQ(s.medianTest, c.faster) << what;
+    EXPECT_EQ(s.tweaks, c.faster) << what;
+    const std::string& out = run.console.output();
+    EXPECT_EQ(countOf(out, question), c.questions) << what;
+    EXPECT_EQ(countOf(out, "==> \n Answer not entered as y or n\n"), c.questions - 1) << what;
+    EXPECT_NE(out.find("   **** Roll Your Own ****   3  X.XXXX           ==> " + question), std::string::npos) << what;
+    const std::string report = run.reportText();
+    EXPECT_TRUE(report.ends_with(c.faster ? fasterLines : originalLines)) << what;
+    EXPECT_EQ(run.console.answersLeft(), 0u) << what;
+  }
+
+  DialogueRun stop("options-criteria-stop", singleProfile());
+  stop.answer({"", "0", "", "/"});
+  RunContext ctx = stop.context();
+  EXPECT_THROW(runLevelStep(ctx), UserStop);
+
+  DialogueRun batch("options-criteria-batch");
+  batch.answer({"", "0", ""});
+  RunContext batchCtx = batch.context();
+  runLevelStep(batchCtx);
+  EXPECT_EQ(countOf(batch.console.output(), "Use Vask signal free convergence tweaks?"), 0u);
+  EXPECT_TRUE(batch.reportText().ends_with(fasterLines));
 }
 
 // Mended: a later data set keeps the first one's tolerance and
