@@ -1,12 +1,139 @@
 #include "single/single_program.h"
 
-#include "run/plplot_env.h"
+#include <memory>
+#include <string>
+
+#include "common/output_names.h"
+#include "common/text_file.h"
+#include "common/text_helpers.h"
+#include "run/batch_run_state.h"
+#include "run/data_set_dialogue.h"
+#include "run/run_context.h"
+#include "run/startup.h"
+#include "series/loaddat.h"
 
 namespace tolv {
+namespace {
 
-int runSingleProgram(const ProgramProfile& /*profile*/, Console& /*console*/) {
-  set_plplot_libvar(kPlplotLibPath);
-  return 0;
+constexpr int kArrowColumn = 50;
+// Characters of a name that was not found shown in the message.
+constexpr std::size_t kNotFoundNameLength = 25;
+
+// Files of the run. They close when this goes out of scope, which a stop
+// reaches too, so nothing written is lost.
+struct SingleFiles {
+  TextOutput report;  // the data file's report
+  TextInput data;     // the data file while it loads
+};
+
+void message(Console& console, std::string_view text) {
+  writeLine(console, "");
+  writeLine(console, text);
+}
+
+// The end after the abnormal-termination lines: the report closed with
+// what was written, a pause with a blank text, the program ends.
+[[noreturn]] void endAbnormally(SingleFiles& files, Console& console) {
+  files.report.close();
+  pauseBeforeExit(console);
+  throw ProgramStop(kExitAbnormal);
+}
+
+// The file-name prompt until a data file opens; "/" ends the program.
+// Opening is the existence test, so a file cannot vanish between the two.
+void openDataFile(BatchRunState& state, TextInput& data, Console& console) {
+  for (;;) {
+    writeLine(console, "");
+    writePrompt(console, "Enter data file name to process (/ to exit)", kArrowColumn);
+    state.dataFileName = readAnswerField(console, kNameFieldLength);
+    const std::string& name = state.dataFileName;
+    if (name[0] == '/') throw UserStop();
+    if (name[0] == ' ' && name[1] == ' ') {
+      message(console, " There was an error reading your entry.");
+      pause(console, " Hit return to enter a new file name or / to exit program.");
+      continue;
+    }
+    if (data.open(std::string(trimRight(name)))) return;
+    message(console, " File > " + name.substr(0, kNotFoundNameLength) + " < not found");
+    writeLine(console, "");
+    pause(console, " Hit return to enter a new file name or / exit program.");
+  }
+}
+
+// The report of the data file, created or replaced, with its header.
+void openReport(const ProgramProfile& profile, const BatchRunState& state, TextOutput& report) {
+  const std::string name = reportFileName(state.dataFileName, profile.versionTag);
+  if (!report.open(name)) throw FileWriteError(name, "cannot be created");
+  report.writeLine("");
+  report.writeLine(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
+  report.writeLine("");
+  report.writeLine(" DATA FILE TO PROCESS: " + state.dataFileName);
+}
+
+// Loads the open data file and tests it for gaps. Returns false when the
+// load failed and the user wants to name another file.
+bool loadDataFile(const ProgramProfile& profile, BatchRunState& state, DataSetLoader& loader, SingleFiles& files,
+                  Console& console) {
+  state.series.values.fill(kMissingValue);
+  // Mended: a load that reads nothing (the format menu's Q) left the series
+  // count of an earlier, failed attempt, whose columns now hold only
+  // missing values: the gap test then ended the run on series that were
+  // never read.
+  state.series.count = 0;
+  const int status = loader.loaddat(console, files.data, state.series);
+
+  const long long missing = reportMissingValues(state.series, console);
+  if (missing > 0) {
+    writeMissingValueSummary(missing, console);
+    writeAbnormalTermination(profile, console);
+    endAbnormally(files, console);
+  }
+  message(console, " No missing data flags (negative numbers) encountered. Proceed!");
+  files.data.close();
+
+  // A load that reads no series (its format menu quit) fails too: there is
+  // nothing to standardize.
+  if (status == kLoadOk && state.series.count > 0) return true;
+  writeLine(console, "");
+  writePrompt(console, "[T]ry again or [Q]uit the program now?", kArrowColumn);
+  const char answer = firstChar(readAnswer(console));
+  if (answer == 'T' || answer == 't') return false;
+  message(console, " Program Terminating");
+  files.report.close();
+  throw ProgramStop(kExitAbnormal);
+}
+
+}  // namespace
+
+int runSingleProgram(const ProgramProfile& profile, Console& console) {
+  startUp(profile, console);
+  // The run state holds year-by-series matrices: far too large for the
+  // stack, allocated once here for the whole run.
+  auto state = std::make_unique<BatchRunState>(profile);
+  state->dataSetNumber = 1;
+  DataSetLoader loader(loadOptionsFor(profile));
+  SingleFiles files;
+
+  do {
+    openDataFile(*state, files.data, console);
+    // A retry with the same name starts its report afresh.
+    openReport(profile, *state, files.report);
+  } while (!loadDataFile(profile, *state, loader, files, console));
+
+  reportSeriesCounts(state->series, console, files.report);
+  RunContext context{profile, *state, console, files.report};
+  try {
+    runDataSetDialogue(context);
+  } catch (const AbnormalEnd&) {
+    endAbnormally(files, console);
+  }
+
+  message(console, " Normal termination of Tolvenards_Version " + std::string(profile.versionTag));
+  writeLine(console, "");
+  console.write(" Hit RETURN to Quit");
+  files.report.close();
+  pauseBeforeExit(console);
+  return kExitNormal;
 }
 
 }  // namespace tolv
