@@ -7,8 +7,11 @@
 #include "common/text_file.h"
 #include "common/text_helpers.h"
 #include "run/batch_run_state.h"
+#include "plots/plplot_plotter.h"
 #include "run/data_set_dialogue.h"
+#include "run/data_set_run.h"
 #include "run/run_context.h"
+#include "run/run_tools.h"
 #include "run/startup.h"
 #include "series/loaddat.h"
 
@@ -62,8 +65,7 @@ void openDataFile(BatchRunState& state, TextInput& data, Console& console) {
 
 // The report of the data file, created or replaced, with its header.
 void openReport(const ProgramProfile& profile, const BatchRunState& state, TextOutput& report) {
-  const std::string name = reportFileName(state.dataFileName, profile.versionTag);
-  if (!report.open(name)) throw FileWriteError(name, "cannot be created");
+  report.create(reportFileName(state.dataFileName, profile.versionTag));
   report.writeLine("");
   report.writeLine(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
   report.writeLine("");
@@ -74,13 +76,14 @@ void openReport(const ProgramProfile& profile, const BatchRunState& state, TextO
 // load failed and the user wants to name another file.
 bool loadDataFile(const ProgramProfile& profile, BatchRunState& state, DataSetLoader& loader, SingleFiles& files,
                   Console& console) {
-  state.series.values.fill(kMissingValue);
+  state.clearSeriesValues();
   // Mended: a load that reads nothing (the format menu's Q) left the series
   // count of an earlier, failed attempt, whose columns now hold only
   // missing values: the gap test then ended the run on series that were
   // never read.
   state.series.count = 0;
   const int status = loader.loaddat(console, files.data, state.series);
+  state.noteLoad(status == kLoadOk);
 
   const long long missing = reportMissingValues(state.series, console);
   if (missing > 0) {
@@ -106,10 +109,18 @@ bool loadDataFile(const ProgramProfile& profile, BatchRunState& state, DataSetLo
 }  // namespace
 
 int runSingleProgram(const ProgramProfile& profile, Console& console) {
+  PlplotPlotter plotter;
+  return runSingleProgram(PlotSession{plotter, console, profile});
+}
+
+int runSingleProgram(const PlotSession& plots, int threads) {
+  const ProgramProfile& profile = plots.profile;
+  Console& console = plots.console;
   startUp(profile, console);
-  // The run state holds year-by-series matrices: far too large for the
-  // stack, allocated once here for the whole run.
+  // The run state and the engine hold year-by-series matrices: far too
+  // large for the stack, allocated once here for the whole run.
   auto state = std::make_unique<BatchRunState>(profile);
+  auto tools = std::make_unique<RunTools>(plots, threads);
   state->dataSetNumber = 1;
   DataSetLoader loader(loadOptionsFor(profile));
   SingleFiles files;
@@ -124,6 +135,7 @@ int runSingleProgram(const ProgramProfile& profile, Console& console) {
   RunContext context{profile, *state, console, files.report};
   try {
     runDataSetDialogue(context);
+    runDataSet(context, *tools, {});
   } catch (const AbnormalEnd&) {
     endAbnormally(files, console);
   }

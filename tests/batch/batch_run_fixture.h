@@ -27,9 +27,6 @@ inline const ProgramProfile& smallBatchProfile() {
   return profile;
 }
 
-inline bool windowShown() { return true; }
-inline bool noWindow() { return false; }
-
 inline ProgramResult runBatch(Console& console, const ProgramProfile& profile = smallBatchProfile(),
                               RecordingPlotter* plotter = nullptr) {
   RecordingPlotter unused;

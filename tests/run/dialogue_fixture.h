@@ -65,6 +65,11 @@ class DialogueRun {
   TextOutput report;
 };
 
+// Window tests for a PlotSession: a window to draw on (with a recording
+// plotter), or none, as without an X display (only the plot menus come).
+inline bool windowShown() { return true; }
+inline bool noWindow() { return false; }
+
 inline std::size_t countOf(const std::string& text, std::string_view what) {
   std::size_t n = 0;
   for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;

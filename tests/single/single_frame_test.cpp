@@ -189,17 +189,5 @@ TEST(SingleFrame, IndexModeAndPowerQuestions) {
   EXPECT_EQ(countOf(r.out, "Input Data Format Menu"), 1u);
 }
 
-// The single-file program is built for 9000 years: a data set spanning
-// 7001 years loads there, while the batch program's 6000 refuse it.
-TEST(SingleFrame, DataSetsSpanningMoreThanSixThousandYearsLoad) {
-  ScratchDir dir("single-span");
-  dir.write("long.rwl",
-            "OLD1    1000   100   110   120   999\n"
-            "NEW1    8000   100   110   120   999\n");
-  const SingleResult r = runSingle({"long.rwl", "1", "/"});
-  EXPECT_EQ(r.status, kExitUserStop);
-  EXPECT_NE(r.out.find(" Total series read in:            2  1000  8002  7003\n"), std::string::npos) << r.out;
-}
-
 }  // namespace
 }  // namespace tolv

@@ -1,18 +1,46 @@
 #pragma once
 
-// Runs the single-file program on scripted answers, as its main would.
+// Runs the single-file program as its main does, on a test's console: a
+// stop becomes the status (and message) the program would end with.
 
 #include <string>
 #include <vector>
 
 #include "common/console.h"
 #include "common/program_profile.h"
+#include "plots/recording_plotter.h"
+#include "run/dialogue_fixture.h"
 #include "single/single_program.h"
 #include "support/scratch_dir.h"
 
 namespace tolv::testing {
 
 inline const std::string kNameFieldPrompt = " Enter data file name to process (/ to exit)     ==> ";
+
+// The single-file program with limits small enough to be set up in a
+// moment (400 years, 8 series): enough for nm046 and the frames' own
+// small data sets.
+inline const ProgramProfile& smallSingleProfile() {
+  static const ProgramProfile profile = smallProfile(singleProfile());
+  return profile;
+}
+
+// The run on `console`; returns the exit status main would give, with the
+// stop's message (if any) written to the console's error output. The
+// plots are recorded on `plotter` when one is given; otherwise no window
+// is drawn (as without an X display) and only the plot menus are asked.
+inline int runSingleOn(Console& console, const ProgramProfile& profile = smallSingleProfile(),
+                       RecordingPlotter* plotter = nullptr) {
+  RecordingPlotter unused;
+  const PlotSession session{plotter != nullptr ? *plotter : unused, console, profile,
+                            plotter != nullptr ? &windowShown : &noWindow};
+  try {
+    return runSingleProgram(session, 1);
+  } catch (const ProgramStop& stop) {
+    if (!stop.message().empty()) console.writeError(stop.message() + "\n");
+    return stop.status();
+  }
+}
 
 struct SingleResult {
   int status = 0;             // the exit status main would give
@@ -21,25 +49,15 @@ struct SingleResult {
   std::size_t answersLeft = 0;
 };
 
-inline SingleResult runSingle(std::vector<std::string> answers) {
+inline SingleResult runSingle(std::vector<std::string> answers, const ProgramProfile& profile = smallSingleProfile(),
+                              RecordingPlotter* plotter = nullptr) {
   ScriptedConsole console(std::move(answers));
   SingleResult result;
-  try {
-    result.status = runSingleProgram(singleProfile(), console);
-  } catch (const ProgramStop& stop) {
-    result.status = stop.status();
-    if (!stop.message().empty()) console.writeError(stop.message() + "\n");
-  }
+  result.status = runSingleOn(console, profile, plotter);
   result.out = console.output();
   result.err = console.errors();
   result.answersLeft = console.answersLeft();
   return result;
-}
-
-inline std::size_t countOf(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
-  return n;
 }
 
 }  // namespace tolv::testing
