@@ -178,5 +178,51 @@ TEST(SingleRun, PowerTransformationIsReportedAndShownOnTheFirstRunOnly) {
   }
 }
 
+// Regional-curve standardization, then the engine's request for other
+// regional-curve options: the RCS menu in this program's texts; "x" there
+// brings the General menu back with its report lines, and a per-series
+// choice asks the mean, window, stabilization, convergence and
+// convergence-criteria questions again before the next run.
+TEST(SingleRun, OtherRegionalCurveOptionsAndStartingOver) {
+  ScratchDir dir("single-rcs");
+  copyTestData(dir, "nm046.rwl");
+  // Ratios, every series, RCS with stiffness 10 and no pith-offset file,
+  // the run-level defaults; the set-up's two plots, then "T": other options.
+  const std::vector<std::string> untilRequest = {"nm046.rwl", "1", "r", "", "-2", "", "", "", "", "", "", "", "",
+                                                 "", "T"};
+  const std::string criteria = "Enter <y>/n (default is y for YES, / to exit)   ==> ";
+  const std::string meanQuestion = " How to calculate the mean chronology (/ to stop):\n";
+
+  std::vector<std::string> startOver = untilRequest;
+  startOver.insert(startOver.end(), {"x", "6", "1", "", "", "", "n"});
+  SingleResult r = runSingle(withDefaultsAfter(startOver));
+  EXPECT_EQ(r.status, kExitNormal);
+  EXPECT_EQ(countOf(r.out, "\n Select RCS curve fit options:\n"), 1u);
+  EXPECT_EQ(countOf(r.out, "\n    -2:  Age-dependent spline smoothing\n"), 1u);
+  EXPECT_EQ(countOf(r.out, "\n General Curve fit options:\n"), 2u);
+  EXPECT_EQ(countOf(r.out, meanQuestion), 2u);
+  EXPECT_EQ(countOf(r.out, criteria), 2u);
+  const std::string report = dir.read(kReport);
+  const std::size_t firstRun = report.find(" CONSTANT ADDED TO ALL MEASUREMENTS");
+  ASSERT_NE(firstRun, std::string::npos);
+  EXPECT_NE(report.find("\n CURVE FIT OPTION:\n HORIZONTAL LINE THROUGH MEAN:  OPT    6\n"
+                        "\n NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:      1\n"
+                        "\n RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:    51\n"
+                        "\n ORIGINAL CONVERGENCE CRITERIA USED - MAY BE SLOWER TO CONVERGE\n",
+                        firstRun),
+            std::string::npos)
+      << report;
+
+  // A median smoother for the regional curve: its window question starts
+  // in lower case here.
+  std::vector<std::string> median = untilRequest;
+  median.insert(median.end(), {"-3", "5"});
+  r = runSingle(withDefaultsAfter(median));
+  EXPECT_EQ(r.status, kExitNormal);
+  EXPECT_NE(r.out.find("\n enter the median window width\n fixed for all series: a positive odd integer >2\n"),
+            std::string::npos);
+  EXPECT_EQ(countOf(r.out, meanQuestion), 1u);
+}
+
 }  // namespace
 }  // namespace tolv
