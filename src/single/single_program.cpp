@@ -6,8 +6,8 @@
 #include "common/output_names.h"
 #include "common/text_file.h"
 #include "common/text_helpers.h"
-#include "run/batch_run_state.h"
 #include "plots/plplot_plotter.h"
+#include "run/batch_run_state.h"
 #include "run/data_set_dialogue.h"
 #include "run/data_set_run.h"
 #include "run/run_context.h"
@@ -121,6 +121,8 @@ int runSingleProgram(const PlotSession& plots, int threads) {
   // large for the stack, allocated once here for the whole run.
   auto state = std::make_unique<BatchRunState>(profile);
   auto tools = std::make_unique<RunTools>(plots, threads);
+  // The run's one data set: the run-level questions are its own, and are
+  // asked again when a regional-curve request starts the fit over.
   state->dataSetNumber = 1;
   DataSetLoader loader(loadOptionsFor(profile));
   SingleFiles files;

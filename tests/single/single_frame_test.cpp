@@ -112,6 +112,18 @@ TEST(SingleFrame, FailedLoadOffersTryAgainOrQuit) {
   EXPECT_EQ(r.status, kExitUserStop);
   EXPECT_EQ(countOf(r.out, kRetryPrompt), 1u);
   EXPECT_EQ(countOf(r.out, " Total series read in:"), 1u);
+
+  // Mended: after a load that failed with one series read, quitting the
+  // format menu kept that series' count over columns cleared to missing
+  // values, and the gap test ended the run on them.
+  dir.write("broken.rwl",
+            "OK1     1701   100   120   130   999\n"
+            "OK2     1701   100   200   130\n"
+            "not a data line\n");
+  r = runSingle({"broken.rwl", "1", "", "t", "nm046.rwl", "q", "/"});
+  EXPECT_EQ(r.status, kExitAbnormal);
+  EXPECT_EQ(countOf(r.out, kRetryPrompt), 2u);
+  EXPECT_EQ(r.out.find("missing (negative) values"), std::string::npos);
 }
 
 // Negative values end the run, also when the load failed after storing
