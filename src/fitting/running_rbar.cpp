@@ -14,10 +14,15 @@
 namespace tolv {
 namespace {
 
-// Windows per block of the sliding method: the per-series statistics of
-// a block are kept for every series, and each pair restarts its running
+// Windows per block of the sliding method: each pair restarts its running
 // cross sum at the start of a block, which bounds the drift of the sums.
 constexpr int kWindowBlock = 128;
+
+// The per-series statistics of one pass over the windows are kept for
+// every series: room for maxSeries series over one block, or for fewer
+// series over several blocks, up to this many (the pair sums of a pass
+// are kept per window too). Fewer passes, fewer waits for every thread.
+constexpr int kMaxBlocksPerPass = 8;
 
 // Fixed partition of the pairs, independent of the thread count, so the
 // 64-bit sums of every window come out the same on any machine.
@@ -100,9 +105,10 @@ RunningRbarCalculator::RunningRbarCalculator(const BuildLimits& limits, int thre
   scaledSum_.resize(series * kWindowBlock);
   inverseSd_.resize(series * kWindowBlock);
   condition_.resize(series * kWindowBlock);
-  chunkSum_.resize(static_cast<std::size_t>(kPairChunks) * kWindowBlock);
-  chunkSumSq_.resize(static_cast<std::size_t>(kPairChunks) * kWindowBlock);
-  chunkCount_.resize(static_cast<std::size_t>(kPairChunks) * kWindowBlock);
+  const std::size_t passWindows = static_cast<std::size_t>(kWindowBlock) * kMaxBlocksPerPass;
+  chunkSum_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
+  chunkSumSq_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
+  chunkCount_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
   crossScratch_.resize(static_cast<std::size_t>(pool_.size()) * kWindowBlock);
   windowSum_.resize(years);
   windowSumSq_.resize(years);
@@ -256,10 +262,12 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
   for (int k = 1; k < windows; ++k) seriesPerWindow_[k] += seriesPerWindow_[k - 1];
 
   const long long pairTotal = static_cast<long long>(seriesCount) * (seriesCount - 1) / 2;
-  for (int k0 = 0; k0 < windows; k0 += kWindowBlock) {
-    const int k1 = std::min(windows, k0 + kWindowBlock);
+  const int blocksPerPass = std::clamp(limits_.maxSeries / std::max(seriesCount, 1), 1, kMaxBlocksPerPass);
+  passWindows_ = kWindowBlock * blocksPerPass;
+  for (int p0 = 0; p0 < windows; p0 += passWindows_) {
+    const int p1 = std::min(windows, p0 + passWindows_);
     long long pairWindows = 0;
-    for (int k = k0; k < k1; ++k) {
+    for (int k = p0; k < p1; ++k) {
       const long long covering = seriesPerWindow_[static_cast<std::size_t>(k)];
       pairWindows += covering * (covering - 1) / 2;
     }
@@ -268,21 +276,21 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
     std::atomic<int> nextSeries{0};
     auto seriesTask = [&](int) {
       for (int s = nextSeries++; s < seriesCount; s = nextSeries++) {
-        seriesStatistics(indices, s, k0, k1, g);
+        seriesStatistics(indices, s, p0, p1, g);
       }
     };
     pool_.run(seriesTask, workers);
     std::atomic<int> nextChunk{0};
     auto pairTask = [&](int worker) {
       for (int c = nextChunk++; c < kPairChunks; c = nextChunk++) {
-        pairChunk(worker, indices, seriesCount, c, pairTotal, k0, k1, g);
+        pairChunk(worker, indices, seriesCount, c, pairTotal, p0, p1, g);
       }
     };
     pool_.run(pairTask, workers);
     for (int c = 0; c < kPairChunks; ++c) {
-      const std::size_t base = static_cast<std::size_t>(c) * kWindowBlock;
-      for (int k = k0; k < k1; ++k) {
-        const std::size_t at = base + static_cast<std::size_t>(k - k0);
+      const std::size_t base = static_cast<std::size_t>(c) * static_cast<std::size_t>(passWindows_);
+      for (int k = p0; k < p1; ++k) {
+        const std::size_t at = base + static_cast<std::size_t>(k - p0);
         windowSum_[k] += chunkSum_[at];
         windowSumSq_[k] += chunkSumSq_[at];
         windowCount_[k] += chunkCount_[at];
@@ -296,10 +304,10 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
   }
 }
 
-void RunningRbarCalculator::seriesStatistics(const YearMatrix& indices, int series, int k0, int k1,
+void RunningRbarCalculator::seriesStatistics(const YearMatrix& indices, int series, int p0, int p1,
                                              const Geometry& g) {
-  const int ka = std::max(k0, firstWindow_[series]);
-  const int kb = std::min(k1 - 1, lastWindow_[series]);
+  const int ka = std::max(p0, firstWindow_[series]);
+  const int kb = std::min(p1 - 1, lastWindow_[series]);
   const std::span<const float> col = indices.column(series);
   const double c = centre_[series];
   const double n = static_cast<double>(g.window);
@@ -321,8 +329,8 @@ void RunningRbarCalculator::seriesStatistics(const YearMatrix& indices, int seri
       const double e = static_cast<double>(v) - c - mean;
       sxx += e * e;
     }
-    const std::size_t at =
-        static_cast<std::size_t>(series) * kWindowBlock + static_cast<std::size_t>(k - k0);
+    const std::size_t at = static_cast<std::size_t>(series) * static_cast<std::size_t>(passWindows_) +
+                           static_cast<std::size_t>(k - p0);
     scaledSum_[at] = sum / std::sqrt(n);
     if (sxx > 0.0) {
       inverseSd_[at] = 1.0 / std::sqrt(sxx);
@@ -335,14 +343,15 @@ void RunningRbarCalculator::seriesStatistics(const YearMatrix& indices, int seri
 }
 
 void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int seriesCount, int chunk,
-                                      long long pairTotal, int k0, int k1, const Geometry& g) {
-  const std::size_t base = static_cast<std::size_t>(chunk) * kWindowBlock;
+                                      long long pairTotal, int p0, int p1, const Geometry& g) {
+  const std::size_t passWindows = static_cast<std::size_t>(passWindows_);
+  const std::size_t base = static_cast<std::size_t>(chunk) * passWindows;
   double* sum = chunkSum_.data() + base;
   double* sumSq = chunkSumSq_.data() + base;
   int* count = chunkCount_.data() + base;
-  std::fill_n(sum, k1 - k0, 0.0);
-  std::fill_n(sumSq, k1 - k0, 0.0);
-  std::fill_n(count, k1 - k0, 0);
+  std::fill_n(sum, p1 - p0, 0.0);
+  std::fill_n(sumSq, p1 - p0, 0.0);
+  std::fill_n(count, p1 - p0, 0);
   const long long pBegin = pairTotal * chunk / kPairChunks;
   const long long pEnd = pairTotal * (chunk + 1) / kPairChunks;
   if (pBegin >= pEnd) return;
@@ -360,9 +369,12 @@ void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int
                       static_cast<double>(std::numeric_limits<float>::epsilon());
   const std::size_t n = static_cast<std::size_t>(g.window);
   for (long long p = pBegin; p < pEnd; ++p) {
-    const int ka = std::max({k0, firstWindow_[i], firstWindow_[j]});
-    const int kb = std::min({k1 - 1, lastWindow_[i], lastWindow_[j]});
-    if (ka <= kb) {
+    // The windows of the pass that both series cover, block by block.
+    const int pa = std::max({p0, firstWindow_[i], firstWindow_[j]});
+    const int pb = std::min({p1 - 1, lastWindow_[i], lastWindow_[j]});
+    for (int k0 = p0 + (pa - p0) / kWindowBlock * kWindowBlock; pa <= pb && k0 <= pb; k0 += kWindowBlock) {
+      const int ka = std::max(k0, pa);
+      const int kb = std::min(k0 + kWindowBlock - 1, pb);
       const std::span<const float> x = indices.column(i);
       const std::span<const float> y = indices.column(j);
       const double cx = centre_[i];
@@ -397,13 +409,13 @@ void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int
           cross[q] = fresh((ka + q) * g.step);
         }
       }
-      const std::size_t a0 = static_cast<std::size_t>(ka - k0);
-      const double* ui = scaledSum_.data() + static_cast<std::size_t>(i) * kWindowBlock + a0;
-      const double* uj = scaledSum_.data() + static_cast<std::size_t>(j) * kWindowBlock + a0;
-      const double* si = inverseSd_.data() + static_cast<std::size_t>(i) * kWindowBlock + a0;
-      const double* sj = inverseSd_.data() + static_cast<std::size_t>(j) * kWindowBlock + a0;
-      const double* ci = condition_.data() + static_cast<std::size_t>(i) * kWindowBlock + a0;
-      const double* cj = condition_.data() + static_cast<std::size_t>(j) * kWindowBlock + a0;
+      const std::size_t a0 = static_cast<std::size_t>(ka - p0);
+      const double* ui = scaledSum_.data() + static_cast<std::size_t>(i) * passWindows + a0;
+      const double* uj = scaledSum_.data() + static_cast<std::size_t>(j) * passWindows + a0;
+      const double* si = inverseSd_.data() + static_cast<std::size_t>(i) * passWindows + a0;
+      const double* sj = inverseSd_.data() + static_cast<std::size_t>(j) * passWindows + a0;
+      const double* ci = condition_.data() + static_cast<std::size_t>(i) * passWindows + a0;
+      const double* cj = condition_.data() + static_cast<std::size_t>(j) * passWindows + a0;
       double* wsum = sum + a0;
       double* wsumSq = sumSq + a0;
       int* wcount = count + a0;

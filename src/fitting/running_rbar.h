@@ -135,9 +135,10 @@ class RunningRbarCalculator {
                       const Geometry& g);
   void slidingWindows(const YearMatrix& indices, const YearTable& years, int seriesCount,
                       const Geometry& g);
-  void seriesStatistics(const YearMatrix& indices, int series, int k0, int k1, const Geometry& g);
+  // The statistics and pair sums of the windows p0..p1-1 of one pass.
+  void seriesStatistics(const YearMatrix& indices, int series, int p0, int p1, const Geometry& g);
   void pairChunk(int worker, const YearMatrix& indices, int seriesCount, int chunk, long long pairTotal,
-                 int k0, int k1, const Geometry& g);
+                 int p0, int p1, const Geometry& g);
   void addWindow(int centre, const WindowCorrelation& w);
   void fillRbar1(RunningRbar& stat, int first, int nyrs) const;
 
@@ -150,9 +151,11 @@ class RunningRbarCalculator {
   std::vector<float> correlations_;
 
   // Sliding method. Per series: its centring constant and the range of
-  // windows it covers; per series and window of the current block: the
-  // centred sum / sqrt(n), 1 / sqrt(Sxx) and the conditioning of its
-  // 32-bit correlation; per pair chunk and window: the sums of kept r.
+  // windows it covers; per series and window of the current pass (of
+  // passWindows_ windows): the centred sum / sqrt(n), 1 / sqrt(Sxx) and
+  // the conditioning of its 32-bit correlation; per pair chunk and window
+  // of the pass: the sums of kept r.
+  int passWindows_ = 0;
   std::vector<double> centre_;
   std::vector<int> firstWindow_, lastWindow_;
   std::vector<double> scaledSum_, inverseSd_, condition_;

@@ -484,12 +484,21 @@ TEST(RunbarSliding, AgreesWithTheLiteralComputationWhereSignsAreInDoubt) {
 }
 
 // The pairs are split into a fixed set of chunks, so the result does not
-// depend on how many threads share them.
-TEST(RunbarSliding, ResultDoesNotDependOnTheThreadCount) {
+// depend on how many threads share them; nor on how many blocks of
+// windows a pass takes (one with room for as many series as the data set
+// has, several with room for more).
+TEST(RunbarSliding, ResultDoesNotDependOnTheThreadCountOrThePassSize) {
   const IndexSet set(kLimits, testing::commonSignalSeries(40, 1201, 400, 0.7, 23));
   std::vector<float> reference;
-  for (int threads : {1, 3, 8}) {
-    RunningRbarCalculator calc(kLimits, threads);
+  struct Calculator {
+    int threads;
+    BuildLimits limits;
+  };
+  for (const Calculator c : {Calculator{1, kLimits}, Calculator{3, kLimits}, Calculator{8, kLimits},
+                             Calculator{8, BuildLimits{kLimits.maxYears, 40}},
+                             Calculator{1, BuildLimits{kLimits.maxYears, 400}}}) {
+    const int threads = c.threads;
+    RunningRbarCalculator calc(c.limits, threads);
     RunbarCase rc(set);
     rc.run(calc, set, RunbarOptions{});
     std::vector<float> got;
@@ -499,7 +508,7 @@ TEST(RunbarSliding, ResultDoesNotDependOnTheThreadCount) {
     if (reference.empty()) {
       reference = got;
     } else {
-      EXPECT_EQ(got, reference) << threads << " threads";
+      EXPECT_EQ(got, reference) << threads << " threads, room for " << c.limits.maxSeries << " series";
     }
   }
 }
