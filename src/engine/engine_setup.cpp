@@ -25,6 +25,13 @@ void SignalFreeEngine::setUp() {
   // rest of the column stays missing (the means rely on it).
   seriesYearMean(meanSegment_, [](int, int count) { return static_cast<float>(count); });
   seriesYearMean(meanAge_, [](int ring, int) { return static_cast<float>(ring + 1); });
+  // The iterations write the rescaled indices over each series' own years
+  // only; the rest of their matrix stays missing for the whole call.
+  for (int i = 0; i < nseries_; ++i) {
+    const std::span<float> col = rescaled_.column(i);
+    std::fill_n(col.begin(), seriesOffset(i), kMissingValue);
+    std::fill(col.begin() + seriesOffset(i) + seriesLength(i), col.begin() + nyrs_, kMissingValue);
+  }
 
   if (!rerun_->askRcs && rerun_->retry == 0) {
     showCurves(EngineView::kSegmentLengthAndAge, years(meanSegment_), years(meanAge_), zeros_, 0, "Years",

@@ -217,8 +217,6 @@ void SignalFreeEngine::regionalIndices(int i, SeriesWorker& w) {
   // The indices as they are: this mode rescales no spread.
   const std::span<float> al = aligned_.column(i);
   const std::span<float> col = rescaled_.column(i);
-  std::fill_n(col.begin(), o, kMissingValue);
-  std::fill(col.begin() + o + n, col.begin() + nyrs_, kMissingValue);
   std::copy(idx.begin(), idx.end(), al.begin() + o);
   std::copy(idx.begin(), idx.end(), col.begin() + o);
 

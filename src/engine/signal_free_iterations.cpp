@@ -177,8 +177,6 @@ void SignalFreeEngine::fitSignalFreeSeries(int i, SeriesWorker& w) {
   const MeanSd ms = mnsd(idx);
   const float target = !residuals && rerun_->retry > 0 ? firstidxsd_[i] : ms.sd;
   const std::span<float> col = rescaled_.column(i);
-  std::fill_n(col.begin(), o, kMissingValue);
-  std::fill(col.begin() + o + n, col.begin() + nyrs_, kMissingValue);
   for (std::size_t j = 0; j < un; ++j) {
     // Chosen: indices without spread have nothing to rescale and stay.
     if (ms.sd > 0.0f) idx[j] = (idx[j] - ms.mean) / ms.sd * target + ms.mean;
