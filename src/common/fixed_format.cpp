@@ -123,6 +123,11 @@ Line& Line::at(int col) {
 }
 
 Line& Line::text(std::string_view s) {
+  if (pos_ == s_.size()) {  // the usual case: appended at the end
+    s_.append(s);
+    pos_ += s.size();
+    return *this;
+  }
   const std::size_t overlap = std::min(s.size(), s_.size() - std::min(pos_, s_.size()));
   s_.replace(pos_, overlap, s.substr(0, overlap));
   s_.append(s.substr(overlap));
@@ -132,19 +137,38 @@ Line& Line::text(std::string_view s) {
 
 namespace {
 
+// "00" to "99": integer fields are written two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The digits of `magnitude` written leftwards from `end`, down to `begin`
 // at most; where the next character would go (nullptr: they did not fit).
 template <class Unsigned>
 char* digitsLeftOf(char* begin, char* end, Unsigned magnitude) {
-  do {
-    if (end == begin) return nullptr;
-    *--end = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    if (end - begin < 2) return nullptr;
+    const std::size_t pair = static_cast<std::size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    end -= 2;
+    end[0] = kDigitPairs[pair];
+    end[1] = kDigitPairs[pair + 1];
+  }
+  if (magnitude >= 10) {
+    if (end - begin < 2) return nullptr;
+    const std::size_t pair = static_cast<std::size_t>(magnitude) * 2;
+    end -= 2;
+    end[0] = kDigitPairs[pair];
+    end[1] = kDigitPairs[pair + 1];
+    return end;
+  }
+  if (end == begin) return nullptr;
+  *--end = static_cast<char>('0' + magnitude);
   return end;
 }
 
-// Iw of `value` into field[0, w): right-justified after blanks, asterisks
+// Iw of `value` into the blank field[0, w): right-justified, asterisks
 // when it does not fit.
 void writeI(char* field, std::size_t w, long long value) {
   const unsigned long long magnitude =
@@ -158,7 +182,6 @@ void writeI(char* field, std::size_t w, long long value) {
     return;
   }
   if (value < 0) *next = '-';
-  while (next != field) *--next = ' ';
 }
 
 }  // namespace
@@ -179,7 +202,7 @@ Line& Line::i(std::span<const long long> values, int width) {
   }
   // At the end of the line (the usual case) the fields are written in
   // place: the hot path of every data file line.
-  s_.resize(pos_ + w * values.size());
+  s_.resize(pos_ + w * values.size(), ' ');
   for (const long long v : values) {
     writeI(s_.data() + pos_, w, v);
     pos_ += w;

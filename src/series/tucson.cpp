@@ -48,7 +48,8 @@ long long nearestInt(float scaled) {
 // Identifier and line year, in the variant that the year needs.
 void writeLineStart(Line& line, TucsonLayout layout, std::string_view id, int lineYear) {
   const LineYearColumns cols = lineYearColumns(layout, lineYear);
-  line.text(fixedField(id, static_cast<std::size_t>(cols.idWidth))).i(lineYear, cols.yearWidth);
+  // The identifier cut or padded with blanks to its columns.
+  line.text(id.substr(0, static_cast<std::size_t>(cols.idWidth))).at(cols.idWidth + 1).i(lineYear, cols.yearWidth);
 }
 
 static_assert(kRingWidthScanEnd <= kTucsonLineLength, "the value scan stays inside the padded line");
