@@ -42,6 +42,15 @@ struct RunDialogueProfile {
   // (chronologies re-centred to 1, median changes, low-depth lead left
   // out); without the question they are always used.
   bool asksConvergenceCriteria = false;
+
+  // ---- Curve-option lines and the regional-curve questions ----
+  // The curve-option lines follow the General menu's answer before any
+  // regional-curve question, so regional-curve standardization chosen
+  // there while the engine's request for other options is pending (after
+  // "x" in the RCS menu) is reported too. Otherwise the lines follow the
+  // menu's questions, and that choice leads to the RCS menu, whose answer
+  // runs the engine at once without them.
+  bool curveLinesBeforeRegionalQuestions = false;
 };
 
 // ---- Re-run loop and outputs ---------------------------------------------

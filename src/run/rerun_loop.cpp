@@ -82,8 +82,11 @@ void rerunLoop(RunContext& ctx, RunTools& tools) {
     if (state.askrcs != 0) {
       state.retry = 0;
       if (regionalCurveRequest(ctx) == RegionalMenuOutcome::kGeneralMenuShown) {
-        writeCurveOptionLines(ctx);
-        if (!state.settings.rcsMode) runLevelStep(ctx);
+        // RCS chosen again there went through the RCS menu (the request is
+        // still pending) and runs at once.
+        const bool perSeries = !state.settings.rcsMode;
+        if (perSeries || ctx.profile.dialogue.curveLinesBeforeRegionalQuestions) writeCurveOptionLines(ctx);
+        if (perSeries) runLevelStep(ctx);
       }
       continue;
     }

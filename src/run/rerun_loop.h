@@ -19,9 +19,12 @@ namespace tolv {
 // after every run, so that a re-run starts with the choice the user made
 // (a raw data average no longer re-ran as a horizontal line).
 //
-// After "x" in the RCS menu the General menu has been answered: the
-// curve-option lines go to the report and, for a per-series curve, the
-// run-level part of the dialogue follows, as for a different curve fit.
+// After "x" in the RCS menu the General menu has been answered: for a
+// per-series curve the curve-option lines go to the report and the
+// run-level part of the dialogue follows, as for a different curve fit;
+// RCS chosen there again led to the RCS menu, whose choice runs at once
+// (with the curve-option lines first where the profile reports them
+// before the regional-curve questions).
 void rerunLoop(RunContext& ctx, RunTools& tools);
 
 // The kept run's results: the first run's standard chronology, the

@@ -471,5 +471,31 @@ TEST(BatchRun, StartingOverFromTheRegionalCurveMenuRunsAPerSeriesCurve) {
   expectColumnTable(dir.read("nm046_crns_col.txt"), *ref, kStabilizedColumns, true);
 }
 
+// "x" in the RCS menu, then regional-curve standardization again: the
+// request is still pending, so the RCS menu comes at once and its choice
+// runs the engine at once, with no curve-option lines and no run-level
+// questions in between.
+TEST(BatchRun, StartingOverBackToTheRegionalCurveRunsTheRcsChoiceAtOnce) {
+  ScratchDir dir("batch-run-rcs-x-rcs");
+  copyData(dir, "gp.rwl");
+  dir.write("run.lst", "gp.rwl\n");
+  CuedConsole console({{"list file name", "run.lst"},
+                       {"Compute Indices by", "r"},
+                       {"General Curve fit options", "-2"},
+                       {"Different RCS detrending?", "T"},
+                       {"enter  option  (x to start over)", "x"},
+                       {"General Curve fit options", "-2"},
+                       {"enter  option  (x to start over)", "4"}});
+  ASSERT_EQ(testing::runBatch(console, dataProfile()).status, 0) << console.errors();
+  EXPECT_EQ(console.answersLeft(), 0u);
+  const std::string& out = console.output();
+  EXPECT_EQ(countOf(out, "Select RCS curve fit options:"), 2u);
+  EXPECT_EQ(countOf(out, "How to calculate the mean chronology"), 1u);
+  const std::string report = dir.read("gp_out_vTolvenardsBatch.txt");
+  EXPECT_EQ(countOf(report, "CURVE FIT OPTION AT THE BEGINNING:"), 1u);
+  EXPECT_EQ(countOf(report, "TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:"), 1u);
+  EXPECT_TRUE(dir.exists("gp_RCScurves.txt"));
+}
+
 }  // namespace
 }  // namespace tolv

@@ -213,6 +213,16 @@ TEST(SingleRun, OtherRegionalCurveOptionsAndStartingOver) {
             std::string::npos)
       << report;
 
+  // RCS again after "x": the General menu's report lines, then the RCS
+  // menu, whose choice runs at once without the run-level questions.
+  std::vector<std::string> backToRcs = untilRequest;
+  backToRcs.insert(backToRcs.end(), {"x", "-2", "4"});
+  r = runSingle(withDefaultsAfter(backToRcs));
+  EXPECT_EQ(r.status, kExitNormal);
+  EXPECT_EQ(countOf(r.out, "\n Select RCS curve fit options:\n"), 2u);
+  EXPECT_EQ(countOf(r.out, meanQuestion), 1u);
+  EXPECT_EQ(countOf(dir.read(kReport), "\n CURVE FIT OPTION:\n REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n"), 2u);
+
   // A median smoother for the regional curve: its window question starts
   // in lower case here.
   std::vector<std::string> median = untilRequest;
