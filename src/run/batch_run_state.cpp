@@ -11,6 +11,10 @@ void BatchRunState::clearSeriesValues() {
   }
   usedRows_ = 0;
   usedColumns_ = 0;
+  if (untaggedTitles) {
+    series.titles = *untaggedTitles;
+    untaggedTitles.reset();
+  }
 }
 
 void BatchRunState::noteLoad(bool loaded) {

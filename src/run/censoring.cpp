@@ -231,17 +231,17 @@ std::string censoredFileName(const CensorRecord& record, std::string_view dataFi
   return name + ".txt";
 }
 
-void savcen(const CensorRecord& record, const SeriesSet& set, std::string_view dataFileName, Console& console) {
+void savcen(const CensorRecord& record, SeriesSet& set, std::string_view dataFileName, Console& console) {
   const CensorTags tags = tagsOf(record.option);
   const std::string name = censoredFileName(record, dataFileName);
   TextOutput out;
   out.create(name);
   writeLine(console, "");
   writeLine(console, " File for censored data created: " + name);
-  for (const std::string& title : set.titles) {
-    std::string line = fixedField(title, kTitleLength);
-    line.replace(kTitleTagColumn - 1, tags.title.size(), tags.title);
-    out.writeLine(line);
+  for (std::string& title : set.titles) {
+    title = fixedField(title, kTitleLength);
+    title.replace(kTitleTagColumn - 1, tags.title.size(), tags.title);
+    out.writeLine(title);
   }
   for (int j = 0; j < set.count; ++j) {
     const YearTable::Row& row = set.years[j];

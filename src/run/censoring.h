@@ -63,11 +63,9 @@ std::string censoredFileName(const CensorRecord& record, std::string_view dataFi
 // censored-data file (created or replaced) and names it on the console:
 // the three title lines with the option's tag in columns 85-88, then every
 // series with the tag in columns 75-80 of its lines. Options 2 to 7 only.
+// The set's titles keep the tag, so that the censored data set's later
+// outputs carry it too (the caller takes it away before the next data set).
 // A file that cannot be created or written stops the run naming it.
-//
-// Mended: the tag goes into the file's title lines only; written into the
-// data set's own titles it stayed there for every later data set read from
-// a layout without title lines.
-void savcen(const CensorRecord& record, const SeriesSet& set, std::string_view dataFileName, Console& console);
+void savcen(const CensorRecord& record, SeriesSet& set, std::string_view dataFileName, Console& console);
 
 }  // namespace tolv

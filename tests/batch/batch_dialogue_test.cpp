@@ -110,6 +110,36 @@ TEST(BatchDialogue, SecondDataSetKeepsTheRunLevelAnswers) {
   EXPECT_FALSE(dir.exists("b_mnsl=50.txt"));
 }
 
+// The censoring tag belongs to the censored data set: its chronology files
+// carry it in their first title line, while the next data set, read from a
+// layout without title lines (whose titles stay as they were), does not.
+TEST(BatchDialogue, CensoringTagStaysWithTheCensoredDataSet) {
+  ScratchDir dir("dialogue-tag");
+  writeDataFile("a.rwl", {1800, 1810}, {60, 40});
+  std::string single = "B1\n1900\n";
+  for (int k = 0; k < 45; ++k) single += std::to_string(1.0 + 0.01 * (k % 7)) + "\n";
+  dir.write("b.txt", single);
+  dir.write("run.lst", "a.rwl\nb.txt\n");
+  CuedConsole console({{"list file name", "run.lst"},
+                       {"Series processing options", "2"},
+                       {"MINIMUM segment length", "50"},
+                       {"Enter a value [0-4]", "3"},
+                       {"enter a zer[0] for none", "0"}});
+  EXPECT_EQ(runBatch(console).status, 0);
+  EXPECT_EQ(console.answersLeft(), 0u);
+  const auto firstTitle = [&](const std::string& name) {
+    const std::string text = dir.read(name);
+    return text.substr(0, text.find('\n'));
+  };
+  EXPECT_EQ(firstTitle("a_mnsl=50.txt").substr(84), "MNSL" + std::string(12, ' '));
+  EXPECT_EQ(firstTitle("a_crns_tuc.txt").substr(84), "MNSL" + std::string(12, ' '));
+  EXPECT_EQ(firstTitle("STD_Crns.txt").substr(84), "MNSL" + std::string(12, ' '));
+  const std::string b = firstTitle("b_crns_tuc.txt");
+  ASSERT_EQ(b.size(), 100u);
+  EXPECT_EQ(b.substr(0, 22), "1st itrdb line missing");  // a's title, kept by this layout
+  EXPECT_EQ(b.substr(84), std::string(16, ' '));
+}
+
 // An inadmissible mean answer ends the run: the files are closed with what
 // was written, then the pause.
 TEST(BatchDialogue, InadmissibleMeanEndsTheRunWithEveryFileClosed) {
