@@ -251,6 +251,30 @@ TEST(BatchFrame, FailedLoadEndsTheRunWithTheAbnormalTermination) {
   EXPECT_EQ(console.answersLeft(), 0u);
 }
 
+// Mended: a load that fails before reading a series (here, more header
+// lines to skip than the file holds) left the previous data set's series
+// count, and the gap test then reported that data set's series, whose
+// values were cleared for this load, as full of missing values.
+TEST(BatchFrame, ALoadFailingBeforeItsFirstSeriesNamesNoSeriesOfThePreviousDataSet) {
+  ScratchDir dir("failedskip");
+  dir.write("a.rwl", tucsonSeries("A1", 1701, {100, 120, 130}));
+  dir.write("b.txt", "year a\n");
+  dir.write("run.lst", "a.rwl\nb.txt\n");
+  CuedConsole console({{"list file name", "run.lst"},
+                       {"Enter a value [0-4]", ""},
+                       {"Enter a value [0-4]", "3"},
+                       {"enter a zer[0] for none", "5"}});
+  EXPECT_EQ(runBatch(console).status, kExitAbnormal);
+  const std::string& out = console.output();
+  const std::size_t second = out.find("Data set number   2");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(out.find("fewer than the 5 header lines to skip", second), std::string::npos);
+  EXPECT_EQ(out.find("Series A1", second), std::string::npos);
+  EXPECT_EQ(out.find("Missing (negative) values encountered", second), std::string::npos);
+  const std::string ending = "\n\n Abnormal termination of program Tolvenard_ TolvenardsBatch\n\n Hit RETURN to Quit";
+  EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
+}
+
 // Mended: on a full disk the report came out empty while the run ended
 // with "Normal termination" and status 0.
 TEST(BatchFrame, AReportThatCannotBeWrittenStopsTheRunNamingIt) {
