@@ -176,7 +176,10 @@ void truncateSeries(CensorOption direction, int year, SeriesSet& set, Console& c
   for (int i = 0; i < set.count; ++i) {
     YearTable::Row& row = set.years[i];
     if (before ? row.first >= year : row.last <= year) continue;
-    const int length = before ? row.last - year + 1 : year - row.first + 1;
+    // Mended: a year at the ends of the int range overflowed the length,
+    // which then cleared rows far past the column; in 64 bits it is short.
+    const long long length = before ? static_cast<long long>(row.last) - year + 1
+                                    : static_cast<long long>(year) - row.first + 1;
     if (length < kMinTruncatedLength) {
       writeLine(console, "");
       writeLine(console, Line()
@@ -206,8 +209,9 @@ void truncateSeries(CensorOption direction, int year, SeriesSet& set, Console& c
       row.last = year;
       summary.last = year;
     }
-    row.count = length;
-    std::fill(column.begin() + length, column.begin() + oldLength, kMissingValue);
+    // A series that changes keeps fewer rows than it had: length < oldLength.
+    row.count = static_cast<int>(length);
+    std::fill(column.begin() + row.count, column.begin() + oldLength, kMissingValue);
   }
   summary.count = span(summary);
 }

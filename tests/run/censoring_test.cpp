@@ -192,6 +192,33 @@ TEST(Truncation, FewerThanTwentyValuesNameTheSeriesAndStop) {
   EXPECT_EQ(after.years[0].last, 1800);  // the series before the stop are cut
 }
 
+// Mended: a truncation year at the ends of the integer range overflowed
+// the new length (after -2147483648 it wrapped to a huge length, and the
+// rows past it were cleared far beyond the column). Such a year leaves a
+// series no values: the series is named and the program stops, untouched.
+TEST(Truncation, YearsAtTheEndsOfTheIntegerRangeStopWithoutOverflow) {
+  const struct {
+    CensorOption direction;
+    int year;
+    int firstYear;
+  } cases[] = {
+      {CensorOption::kTruncateAfter, -2147483647 - 1, 1800},
+      {CensorOption::kTruncateAfter, -2147483647, 100},
+      {CensorOption::kTruncateBefore, 2147483647, -40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.year);
+    SeriesSet set(kSmallLimits);
+    addSeries(set, "S", c.firstYear, 30);
+    ScriptedConsole console;
+    EXPECT_THROW(truncateSeries(c.direction, c.year, set, console), ProgramStop);
+    EXPECT_NE(console.output().find(" only leaves ****  values for analysis."), std::string::npos);
+    EXPECT_EQ(set.years[0].first, c.firstYear);
+    EXPECT_EQ(set.years[0].count, 30);
+    EXPECT_EQ(set.values(30, 0), kMissingValue);
+  }
+}
+
 TEST(CensoredFile, NameRecordsTheCensoring) {
   struct Case {
     CensorRecord record;
