@@ -19,6 +19,8 @@ constexpr int kMessageColumn = 11;
 constexpr std::size_t kFileNameLength = 50;
 constexpr std::size_t kDescriptorTextLength = 40;
 constexpr std::size_t kHeaderLineLength = 80;
+// 2^31: every float below it in magnitude converts to int.
+constexpr float kIntRangeLimit = 2147483648.0f;
 
 void writeAt(Console& console, int column, std::string_view text) {
   writeLine(console, Line().at(column).text(text).str());
@@ -134,8 +136,11 @@ bool readOffsets(Console& console, const std::string& name, const Method& method
       const EditDescriptor::Status status = descriptor->readValues(in, std::span<float>(&v, 1), read);
       ended = status == EditDescriptor::Status::kEndOfFile;
       // An offset is a whole number of rings; a field with a fraction is
-      // as unreadable as one with letters.
-      if (status == EditDescriptor::Status::kRead && v == std::trunc(v)) value = static_cast<int>(v);
+      // as unreadable as one with letters. Mended: so is one beyond the
+      // int range, which was converted regardless.
+      if (status == EditDescriptor::Status::kRead && v == std::trunc(v) && std::fabs(v) < kIntRangeLimit) {
+        value = static_cast<int>(v);
+      }
     }
     if (ended) return true;
     if (place == offsets.size()) {

@@ -115,6 +115,19 @@ TEST(Pithy, UnreadableValueOffersAnotherMethodOrTheEnd) {
   EXPECT_EQ(quitOut.substr(quitOut.size() - ending.size()), ending);
 }
 
+// Mended: an offset read through a descriptor as a whole number beyond
+// the integer range was converted to int regardless (undefined): it is as
+// unreadable as a fraction.
+TEST(Pithy, OffsetsBeyondTheIntegerRangeAreUnreadable) {
+  ScratchDir dir("pithy-range");
+  dir.write("offs.txt", "          12\n 99999999999\n");
+  std::array<int, 2> offsets{};
+  ScriptedConsole console({"T", "offs.txt", "2", "0", "(i12)", "\\"});
+  EXPECT_THROW(pithy(console, offsets, true, "site.rwl"), ProgramStop);
+  EXPECT_EQ(offsets[0], 12);
+  EXPECT_NE(console.output().find("There was an error reading the pith offset"), std::string::npos);
+}
+
 TEST(Pithy, MethodAnswerThatIsNotANumberEndsWithAReadError) {
   ScratchDir dir("pithy-readerror");
   dir.write("offs.txt", "1\n");
