@@ -34,9 +34,10 @@ TEST(Pithy, WithoutFileReadingEveryOffsetIsZero) {
   }
 }
 
-// Mended: with file reading allowed, "n" used to count as yes.
+// Mended: with file reading allowed, "n" used to count as yes. Only the
+// first character counts: a leading blank is the default F.
 TEST(Pithy, NoAnswersAskForNoFile) {
-  for (const char* answer : {"F", "f", "", "n", "N", "no"}) {
+  for (const char* answer : {"F", "f", "", "n", "N", "no", " T"}) {
     std::array<int, 2> offsets{5, 6};
     ScriptedConsole console({answer});
     EXPECT_FALSE(pithy(console, offsets, true, "site.rwl")) << answer;
