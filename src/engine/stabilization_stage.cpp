@@ -270,7 +270,6 @@ void SignalFreeEngine::finalDetrending() {
     for (int j = 0; j < nyrs_; ++j) result[j] = copy[j] - smooth[j] + m;
     showCurves(EngineView::kFinalDetrendingResult, copy, result, ones_, 2, "Indices",
                "Final Detrending of the RCS Signal Free Chronology", "Original RCS Crn", "Detrended RCS Crn");
-    say("");
     writePrompt(console_, "Happy with the final RCS detrending? <Y>/N", kPromptColumn);
     if (!isNo(firstChar(readAnswer(console_)))) break;
   }

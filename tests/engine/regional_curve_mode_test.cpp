@@ -371,7 +371,10 @@ TEST_F(SmallRcsSet, FinalDetrendingOfTheStabilizedSignalFreeChronology) {
       " Smoothing spline (fixed Yrs cutoff)  >+9        ==> ";
   const std::string& out = h.console.output();
   EXPECT_NE(out.find(question("Final RCS chronology detrending? Y/<N>") + menu + menu), std::string::npos);
-  EXPECT_NE(out.find(question("Happy with the final RCS detrending? <Y>/N") + menu), std::string::npos);
+  // The question follows the plots without an empty line before it.
+  const std::string happy = Line().at(2).text("Happy with the final RCS detrending? <Y>/N").at(50).text("==> ").str();
+  EXPECT_NE(out.find(menu + happy + menu), std::string::npos);
+  EXPECT_EQ(out.find("\n" + happy), std::string::npos);
 
   const std::vector<const RecordedView*> splines = viewsOf(h.views, EngineView::kFinalDetrendingSpline);
   const std::vector<const RecordedView*> results = viewsOf(h.views, EngineView::kFinalDetrendingResult);
