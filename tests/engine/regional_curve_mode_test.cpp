@@ -251,6 +251,7 @@ TEST_F(SmallRcsSet, MeanLineFallsBackForEverySeriesFromTheFifthIteration) {
     EXPECT_EQ(titles[iteration], it >= 5 ? 1 : 0) << it;
     EXPECT_EQ(titles[series], it >= 5 ? 2 : 0) << it;
   }
+  EXPECT_EQ(h.views.count(EngineView::kSeriesByAge), 0) << "no series by age without plots of the iterations";
   // Every refit is stored: the initial curve, one per iteration, and one
   // per series from the fifth iteration on.
   const CurveTable table = readCurveTable(dir_.read("small_RCScurves.txt"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -183,6 +184,42 @@ TEST(Plt5Screen, FirstAndLastCurvesInTheirColoursWithRoomOnTheRight) {
   EXPECT_EQ(d[1].windows.at(0)[1], 310.0);
   EXPECT_EQ(d[2].lines[2].colour, 13);
   EXPECT_EQ(d[2].texts[2].colour, 13);
+}
+
+// A regional-curve value of 0 is a point of plt4, in its curve line and
+// with its fit in the fit line, but plt5 leaves it out (and out of its y
+// minimum, which the other values set).
+TEST(HistoryScreens, ZeroValueIsDrawnByThePanelsButNotByTheOverlay) {
+  const History hist(1);
+  std::vector<float> rc(hist.h.curve(0).begin(), hist.h.curve(0).begin() + kAges);
+  const std::vector<float> fit(hist.h.fit(0).begin(), hist.h.fit(0).begin() + kAges);
+  rc[9] = 0.0f;
+  RegionalCurveHistory h(BuildLimits{400, 10});
+  h.add(rc, fit, 1, kAges);
+  const HistoryInput in{&h, kAges, 1, 0, kMissingValue};
+  Plt4Screen plt4(BuildLimits{});
+  Plt5Screen plt5(BuildLimits{});
+  ScreenRun run4({""}), run5({""});
+  plt4.plt4(in, run4.session);
+  plt5.plt5(in, run5.session);
+
+  const Drawing panels = run4.drawings().at(0);
+  ASSERT_EQ(panels.lines.size(), 2u);
+  ASSERT_EQ(panels.lines[0].x.size(), static_cast<std::size_t>(kAges));
+  EXPECT_EQ(panels.lines[0].y[9], 0.0);
+  EXPECT_EQ(panels.lines[1].y[9], static_cast<double>(fit[9]));
+  EXPECT_EQ(panels.windows.at(0)[2], 0.0) << "plt4's y axis starts at 0 whatever the data";
+
+  const Drawing overlay = run5.drawings().at(0);
+  ASSERT_EQ(overlay.lines.size(), 1u);
+  ASSERT_EQ(overlay.lines[0].x.size(), static_cast<std::size_t>(kAges - 1));
+  EXPECT_EQ(overlay.lines[0].x[9], 11.0) << "age 10 left out";
+  float lowest = 1e9f;
+  for (int a = 0; a < kAges; ++a) {
+    if (a != 9) lowest = std::min(lowest, rc[static_cast<std::size_t>(a)]);
+    lowest = std::min(lowest, fit[static_cast<std::size_t>(a)]);
+  }
+  EXPECT_EQ(overlay.windows.at(0)[2], static_cast<double>(lowest));
 }
 
 // The history's ages run to the build's maxYears; a smallest pith offset
