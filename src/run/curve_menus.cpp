@@ -215,9 +215,18 @@ const char* curveLabel(CurveOption option, bool noEndRise, bool endRiseInReport)
   }
 }
 
-}  // namespace
+// The questions that start regional-curve standardization: the stiffness
+// of the regional curve's spline, then the pith offsets.
+void askRegionalStart(RunContext& ctx) {
+  RunSettings& settings = ctx.state.settings;
+  settings.stiffness = askRegionalStiffness(ctx.console);
+  settings.pithFlag = pithy(ctx.console, ctx.state.pith, settings.pithFlag, ctx.state.dataFileName);
+}
 
-void generalCurveMenu(RunContext& ctx) {
+// The General menu. Returns true when RCS was chosen without a pending
+// request and `regionalStartHere` is false: its start questions are then
+// the caller's to ask.
+bool runGeneralMenu(RunContext& ctx, bool regionalStartHere) {
   RunSettings& settings = ctx.state.settings;
   Console& console = ctx.console;
   for (;;) {
@@ -229,17 +238,17 @@ void generalCurveMenu(RunContext& ctx) {
       case kCurveSuperSmoother:
         settings.alpha = static_cast<float>(askAlpha(console, "7"));
         choosePerSeriesCurve(ctx, code);
-        return;
+        return false;
       case kCurveAgeDependentSpline:
         settings.stiffness = askStiffness(console);
         settings.noEndRise = askNoEndRise(console);
         choosePerSeriesCurve(ctx, code);
-        return;
+        return false;
       case kCurveMedianSegmentSpline: {
         const SegmentStatistics& segments = ctx.state.segments;
         if (segments.seriesCount > 0 && segments.median() >= kCurveSplineYearsMin) {
           choosePerSeriesCurve(ctx, segments.median());
-          return;
+          return false;
         }
         writeLine(console, "");
         writeLine(console, " The median segment length," + formatI(segments.median(), 5) +
@@ -250,18 +259,22 @@ void generalCurveMenu(RunContext& ctx) {
       case kCurveRegional:
         enterRegionalMode(settings);
         if (ctx.state.askrcs != 0) {
-          if (regionalMenu(ctx)) return;
+          if (regionalMenu(ctx)) return false;
           continue;
         }
-        settings.stiffness = askRegionalStiffness(console);
-        settings.pithFlag = pithy(console, ctx.state.pith, settings.pithFlag, ctx.state.dataFileName);
-        return;
+        if (!regionalStartHere) return true;
+        askRegionalStart(ctx);
+        return false;
       default:
         choosePerSeriesCurve(ctx, code);
-        return;
+        return false;
     }
   }
 }
+
+}  // namespace
+
+void generalCurveMenu(RunContext& ctx) { runGeneralMenu(ctx, true); }
 
 void writeCurveOptionLines(RunContext& ctx) {
   const RunSettings& settings = ctx.state.settings;
@@ -280,8 +293,11 @@ void writeCurveOptionLines(RunContext& ctx) {
 }
 
 void curveFitStep(RunContext& ctx) {
-  if (!ctx.state.carryOver.sameWay) generalCurveMenu(ctx);
+  const bool regionalStartAfterLines = ctx.profile.dialogue.curveLinesBeforeRegionalQuestions;
+  bool regionalStartOwed = false;
+  if (!ctx.state.carryOver.sameWay) regionalStartOwed = runGeneralMenu(ctx, !regionalStartAfterLines);
   writeCurveOptionLines(ctx);
+  if (regionalStartOwed) askRegionalStart(ctx);
 }
 
 RegionalMenuOutcome regionalCurveRequest(RunContext& ctx) {

@@ -17,7 +17,8 @@ namespace tolv {
 
 // The curve choice of a data set: the General menu (unless the previous
 // data set was to be followed the same way), then the curve-option lines
-// of the report.
+// of the report; with the profile's curveLinesBeforeRegionalQuestions the
+// stiffness and pith-offset questions of RCS come after those lines.
 void curveFitStep(RunContext& ctx);
 
 // The General menu with its follow-up questions, until a choice is taken.

@@ -141,6 +141,39 @@ TEST(BothPrograms, SameDataAndSettingsGiveTheSameResultsInEachProgramsOwnForm) {
   EXPECT_EQ(std::find(single.geometries.begin(), single.geometries.end(), "600x800"), single.geometries.end());
 }
 
+// Regional-curve standardization chosen, then "/" at its stiffness
+// question: the single-file program has reported the curve choice before
+// asking it, the batch program reports it once its menu is done.
+TEST(BothPrograms, RegionalCurveLinesBeforeItsQuestionsInTheSingleFileProgramOnly) {
+  const std::string rcsLines = "\n CURVE FIT OPTION:\n REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n";
+  const std::string stiffness = "Enter your value, hit <RET> for 10              ==> ";
+  {
+    ScratchDir dir("rcs-lines-single");
+    std::filesystem::copy_file(testing::testDataFile("nm046.rwl"), dir.path() / "nm046.rwl");
+    const testing::SingleResult r = testing::runSingle({"nm046.rwl", "1", "r", "", "-2", "/"});
+    EXPECT_EQ(r.status, kExitUserStop);
+    EXPECT_TRUE(r.out.ends_with(stiffness));
+    EXPECT_TRUE(dir.read("nm046_out_vTolvenards_2019.txt").ends_with(rcsLines));
+  }
+  {
+    ScratchDir dir("rcs-lines-batch");
+    std::filesystem::copy_file(testing::testDataFile("nm046.rwl"), dir.path() / "nm046.rwl");
+    dir.write("run.lst", "nm046.rwl\n");
+    ScriptedConsole console({"run.lst", "", "1", "r", "", "-2", "/"});
+    RecordingPlotter plotter;
+    int status = 0;
+    try {
+      status = runBatchProgram(PlotSession{plotter, console, testing::smallProfile(batchProfile()),
+                                           &testing::noWindow}, 1);
+    } catch (const ProgramStop& stop) {
+      status = stop.status();
+    }
+    EXPECT_EQ(status, kExitUserStop);
+    EXPECT_TRUE(console.output().ends_with(stiffness));
+    EXPECT_EQ(dir.read("nm046_out_vTolvenardsBatch.txt").find("CURVE FIT OPTION"), std::string::npos);
+  }
+}
+
 // The single-file program is built for 9000 years, the batch program for
 // 6000: a data set spanning 7003 years loads in the one and is refused by
 // the other.
