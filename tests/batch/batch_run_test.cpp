@@ -259,6 +259,79 @@ TEST(BatchRun, ReRunsUntilTheStatisticsFallAndWritesTheLastRunsChronologies) {
   EXPECT_EQ(dir.read("SSFSTB_Crns.txt"), "");
 }
 
+// A tolerance nm046 never reaches: its statistics rise again in every run,
+// and the engine gives up after its tenth re-run.
+constexpr const char* kUnreachableTolerance = "0.000000001";
+
+// The engine gives up (its results stand): kept, they are written as they
+// are; discarded for a different fit, that fit starts again from the
+// constant 0.000 as a first run.
+TEST(BatchRun, AfterTheEngineGivesUpItsResultsAreWrittenOrADifferentFitStartsAgainWithoutAConstant) {
+  std::unique_ptr<Reference> gaveUp, line;
+  {
+    ScratchDir dir("batch-run-gave-up-reference");
+    copyData(dir, "nm046.rwl");
+    RunSettings settings;
+    settings.indexMode = IndexMode::kRatios;
+    settings.rbarWindow = 0;
+    settings.extraSpline = 0;
+    settings.tolerance = 0.000000001f;
+    gaveUp = referenceRun("nm046.rwl", settings);
+    settings.curveOption = 6;
+    settings.tolerance = 0.0001f;
+    line = referenceRun("nm046.rwl", settings);
+  }
+  ASSERT_EQ(gaveUp->calls, 1 + kMaxReruns) << "nm046 no longer makes the engine give up";
+
+  const std::vector<CuedConsole::Answer> firstFit = {{"list file name", "run.lst"},
+                                                     {"Compute Indices by", "r"},
+                                                     {"Enter running RBAR window width", "0"},
+                                                     {"Roll Your Own", "3"},
+                                                     {"enter YOUR convergence test", kUnreachableTolerance}};
+  const std::string constant = " Constant added to all measurements to aid convergence:       ";
+  const struct {
+    std::string name;
+    std::vector<CuedConsole::Answer> afterFirstFit;
+    const Reference* kept;
+    std::size_t runs;
+  } cases[] = {
+      {"kept", {}, gaveUp.get(), 11},
+      {"discarded",
+       {{"Want to try a different curve fit option?", "y"},
+        {"General Curve fit options", "6"},
+        {"Enter running RBAR window width", "0"}},
+       line.get(),
+       11 + static_cast<std::size_t>(line->calls)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir("batch-run-gave-up-" + c.name);
+    copyData(dir, "nm046.rwl");
+    dir.write("run.lst", "nm046.rwl\n");
+    std::vector<CuedConsole::Answer> answers = firstFit;
+    answers.insert(answers.end(), c.afterFirstFit.begin(), c.afterFirstFit.end());
+    CuedConsole console(answers);
+    ASSERT_EQ(testing::runBatch(console, dataProfile()).status, 0) << console.errors();
+    EXPECT_EQ(console.answersLeft(), 0u);
+
+    const std::string& out = console.output();
+    EXPECT_EQ(countOf(out, "but not this time"), 1u);
+    EXPECT_EQ(countOf(out, constant), c.runs);
+    EXPECT_NE(out.find("\n" + constant + "   1.000\n"), std::string::npos);
+    // Every fit's first run has the constant 0.000 after a blank line
+    // and "Okay, let us begin:".
+    const std::size_t fits = c.afterFirstFit.empty() ? 1 : 2;
+    EXPECT_EQ(countOf(out, "\n" + constant + "   0.000\n\n Okay, let us begin:\n"), fits);
+    EXPECT_EQ(countOf(out, constant + "   0.000"), fits);
+    if (fits == 2) {
+      EXPECT_NE(out.find(constant + "   0.000", out.find("curve fit option changed for data set:")),
+                std::string::npos);
+    }
+    expectColumnTable(dir.read("nm046_crns_col.txt"), *c.kept, kStandardColumns, false);
+    expectTucsonChronologies("nm046_crns_tuc.txt", *c.kept, "nm046.", false);
+  }
+}
+
 const std::string kStabilizedColumns = kStandardColumns + "  StdStb  SsfStb";
 
 // The defaults of the first data set (power-transformed residuals, a
