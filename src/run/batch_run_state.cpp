@@ -11,10 +11,7 @@ void BatchRunState::clearSeriesValues() {
   }
   usedRows_ = 0;
   usedColumns_ = 0;
-  if (untaggedTitles) {
-    series.titles = *untaggedTitles;
-    untaggedTitles.reset();
-  }
+  for (auto& title : series.titles) title.assign(kTitleLength, ' ');
 }
 
 void BatchRunState::noteLoad(bool loaded) {

@@ -32,7 +32,9 @@ struct BatchRunState {
   // previous load and the runs after it wrote into the values matrix (the
   // rest has held kMissingValue since start-up), so that a pass costs
   // the size of its data set, not of the whole matrix. The title lines
-  // lose the censored-data file's tag of the previous data set.
+  // become blank: mended, a layout without title lines kept the previous
+  // data set's titles (and its censored-data tag), so its files carried
+  // another site's titles.
   void clearSeriesValues();
   // After a load: what it wrote, as far as the next clearing must reach.
   // A failed load may have written anywhere: the next clearing takes the
@@ -45,11 +47,6 @@ struct BatchRunState {
   std::string dataFileName;      // 50 characters: the current list line
   int baseLength = 0;            // length of the data-file name's base
   SeriesSet series;
-  // The title lines as loaded, while the censored-data file's tag stands
-  // in the set's titles. Mended: the tag belongs to the censored data set;
-  // it stayed in the titles of every later data set read from a layout
-  // that leaves them as they are.
-  std::optional<std::array<std::string, 3>> untaggedTitles;
   // The series after the series-processing menu (each column's own rows);
   // every engine run of the data set starts from these values.
   YearMatrix censoredValues;

@@ -160,8 +160,10 @@ bool cenbycom(int firstYear, int lastYear, SeriesSet& set, Console& console) {
     const auto column = set.values.column(i);
     const auto offset = static_cast<std::size_t>(firstYear - row.first);
     const auto oldLength = static_cast<std::size_t>(span(row));
-    std::copy(column.begin() + static_cast<std::ptrdiff_t>(offset),
-              column.begin() + static_cast<std::ptrdiff_t>(offset) + length, column.begin());
+    if (offset > 0) {
+      std::copy(column.begin() + static_cast<std::ptrdiff_t>(offset),
+                column.begin() + static_cast<std::ptrdiff_t>(offset) + length, column.begin());
+    }
     std::fill(column.begin() + length, column.begin() + static_cast<std::ptrdiff_t>(oldLength), kMissingValue);
     row = {firstYear, lastYear, length};
   }
@@ -202,7 +204,7 @@ void truncateSeries(CensorOption direction, int year, SeriesSet& set, Console& c
     const int oldLength = span(row);
     if (before) {
       const int shift = year - row.first;
-      std::copy(column.begin() + shift, column.begin() + oldLength, column.begin());
+      if (shift > 0) std::copy(column.begin() + shift, column.begin() + oldLength, column.begin());
       row.first = year;
       summary.first = year;
     } else {

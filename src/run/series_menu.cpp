@@ -145,10 +145,7 @@ void seriesProcessingStep(RunContext& ctx) {
   writeSegmentStatistics(state.segments, "ORIGINAL DATA SET", "ORIGINAL DATA SET", ctx.console, ctx.report);
 
   const std::optional<CensorRecord> censoring = seriesMenu(ctx);
-  if (censoring) {
-    state.untaggedTitles = state.series.titles;
-    savcen(*censoring, state.series, state.dataFileName, ctx.console);
-  }
+  if (censoring) savcen(*censoring, state.series, state.dataFileName, ctx.console);
   keepCensoredCopy(state);
   if (censoring) {
     state.segments = segmentStatistics(state.series, state.segmentLengths);

@@ -136,8 +136,8 @@ TEST(BatchDialogue, CensoringTagStaysWithTheCensoredDataSet) {
   EXPECT_EQ(firstTitle("STD_Crns.txt").substr(84), "MNSL" + std::string(12, ' '));
   const std::string b = firstTitle("b_crns_tuc.txt");
   ASSERT_EQ(b.size(), 100u);
-  EXPECT_EQ(b.substr(0, 22), "1st itrdb line missing");  // a's title, kept by this layout
-  EXPECT_EQ(b.substr(84), std::string(16, ' '));
+  // This layout reads no title lines: b's are blank, never a's.
+  EXPECT_EQ(b, std::string(100, ' '));
 }
 
 // An inadmissible mean answer ends the run: the files are closed with what
