@@ -209,6 +209,45 @@ TEST(TucsonWriter, NegativeYearsWidenTheYearFieldIntoTheIdentifier) {
                                            "9990  0" + " 100  1");
 }
 
+// The chronology layout's year variants in their own columns (identifier
+// 1-6, year 7-10 when it fits; 1-5 and 6-10 below -1000; 1-4 and 5-10
+// for -1000 and below -9999), written so and read from lines made by
+// hand, so that a writer and reader wrong in the same way cannot agree.
+TEST(TucsonChronologyYears, EveryVariantStandsInItsColumnsAndReadsBack) {
+  const std::string filler = "9990  0";
+  const struct {
+    int year;
+    std::string start;  // columns 1-10
+    const char* id;     // as read, 8 characters
+    bool written;       // the writer produces this start from "NEGATIVE"
+  } cases[] = {
+      {-999, "NEGATI-999", "NEGATI  ", true},
+      {-1503, "NEGAT-1503", "NEGAT   ", true},   // minus in column 6
+      {-1000, "NEGA -1000", "NEGA    ", true},   // six columns, minus in column 6
+      {-10005, "NEGA-10005", "NEGA    ", true},  // minus in column 5
+      {1953, "NEGATI1953", "NEGATI  ", true},
+      // A "-" of the identifier where no year follows it: the plain layout.
+      {1950, "ABCD-X1950", "ABCD-X  ", false},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.start;
+    if (c.written) {
+      const std::vector<float> one = {0.5f};
+      const std::string text = readWholeFile(writeSeries(
+          "variant.crn", TucsonLayout::kChronology, {.id = "NEGATIVE", .firstYear = c.year, .values = one, .tag = "t"}));
+      EXPECT_EQ(text.substr(0, 10), c.start) << what;
+    }
+    std::string line = c.start;
+    for (int slot = 0; slot < kValuesPerLine; ++slot) line += slot == decadeSlot(c.year) ? " 500  2" : filler;
+    const ReadAll back = readAll(writeTempFile("variant_by_hand.crn", line + "\n"), TucsonLayout::kChronology);
+    ASSERT_EQ(back.series.size(), 1u) << what;
+    EXPECT_EQ(back.series[0].id, c.id) << what;
+    EXPECT_EQ(back.series[0].firstYear, c.year) << what;
+    EXPECT_EQ(back.series[0].values, std::vector<float>{500 * 0.001f}) << what;
+    EXPECT_EQ(back.series[0].depths, std::vector<int>{2}) << what;
+  }
+}
+
 // Every line-year variant and every place of the last value in its
 // decade reads back with the identifier, years and values written.
 TEST(TucsonRoundTrip, RingWidthsAndChronologiesReadBackWhatWasWritten) {
