@@ -66,7 +66,9 @@ void plt1Points(const Plt1Input& in, PlotPoints& rc, PlotPoints& fit) {
     const int age = k + in.minpith;
     float f = 0.0f, c = 0.0f;
     if (!ageValue(in.fit, age, f) || f == in.miss || !ageValue(in.rc, age, c)) continue;
-    rc.add(static_cast<double>(age), static_cast<double>(c));
+    // Mended: an age that no series reaches has a bridged fit but no curve
+    // value; its marker was drawn as a value, far below the window.
+    if (c != in.miss) rc.add(static_cast<double>(age), static_cast<double>(c));
     fit.add(static_cast<double>(age), static_cast<double>(f));
   }
 }

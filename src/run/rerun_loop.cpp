@@ -41,6 +41,10 @@ void writeConstantLines(RunContext& ctx, float constant, std::optional<float> me
   }
 }
 
+// Mended: the codes the user chose are restored after every run, not only
+// before the chronology files, so a re-run repeats the chosen fit (a raw
+// data average re-ran as a mean-line detrending, a regional code that fell
+// back re-ran from its fallback).
 void restoreCurveCodes(BatchRunState& state) {
   state.settings.curveOption = state.savedOption;
   state.settings.regionalCurveOption = state.savedRegionalOption;

@@ -106,6 +106,22 @@ TEST(Plt1Screen, BothLinesStopAtTheLastAgeWithAFit) {
   EXPECT_EQ(p.texts[0].texts[2], "Iteration    3  Regional Curve");
 }
 
+// Ages that no series reaches keep the missing mark in the curve while the
+// fit bridges them: the curve's line passes them over instead of diving to
+// the mark; the fit's line goes on through them.
+TEST(Plt1Screen, AgesWithoutACurveValueAreLeftOutOfTheCurveLineOnly) {
+  RegionalCurveData d(200);
+  std::fill(d.rc.begin() + 99, d.rc.begin() + 110, kMissingValue);  // ages 100..110
+  Plt1Screen screen(BuildLimits{});
+  ScreenRun run({""});
+  screen.plt1({d.rc, d.fit, 1, 200, kMissingValue, "Initial RC and MVF fit", 0}, run.session);
+  const Drawing p = run.drawings().at(0);
+  ASSERT_EQ(p.lines.size(), 2u);
+  EXPECT_EQ(p.lines[0].x.size(), 189u);
+  for (const double y : p.lines[0].y) EXPECT_NE(y, static_cast<double>(kMissingValue));
+  EXPECT_EQ(p.lines[1].x.size(), 200u);
+}
+
 // With a smallest pith offset the engine passes the whole age count as
 // i2, so the screen reads up to i2 + minpith ages: here past the end of
 // the storage it was given, which it must not read. The range scan is not
