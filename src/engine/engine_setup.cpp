@@ -40,7 +40,7 @@ void SignalFreeEngine::setUp() {
 
   base_ = dataFileBase(run_->dataFileName);
   if (rerun_->retry == 0) {
-    files_.open(base_, SeriesPass::kStandard, settings(), set.titles, !rawData());
+    files_.beginPass(base_, SeriesPass::kStandard, settings(), set.titles, !rawData());
   }
 }
 

@@ -26,21 +26,27 @@ std::string_view seriesFileTag(SeriesPass pass, SeriesFile file) {
 }
 
 SeriesOutputFiles::SeriesOutputFiles(int maxSeries)
-    : buffers_(static_cast<std::size_t>(maxSeries) * kSeriesFileCount) {}
+    : buffers_(static_cast<std::size_t>(maxSeries) * kSeriesFileCount), writer_([this] { writerLoop(); }) {}
 
-void SeriesOutputFiles::open(std::string_view base, SeriesPass pass, const RunSettings& settings,
-                             const std::array<std::string, 3>& titles, bool withIndices) {
+SeriesOutputFiles::~SeriesOutputFiles() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+}
+
+void SeriesOutputFiles::beginPass(std::string_view base, SeriesPass pass, const RunSettings& settings,
+                                  const std::array<std::string, 3>& titles, bool withIndices) {
+  // The writer may still write the last pass: it uses neither names, titles
+  // nor line groups.
   pass_ = pass;
   withIndices_ = withIndices;
   for (int f = 0; f < kSeriesFileCount; ++f) {
-    const auto file = static_cast<SeriesFile>(f);
-    if (file == SeriesFile::kIndices && !withIndices) continue;
-    TextOutput& out = files_[static_cast<std::size_t>(f)];
-    const std::string name = std::string(base) + seriesFileSuffix(pass, file, settings);
-    errno = 0;
-    if (!out.openForRewrite(name)) throw FileWriteError(name, errno);
-    for (const std::string& title : titles) out.writeLine(title);
+    names_[static_cast<std::size_t>(f)] = std::string(base) + seriesFileSuffix(pass, static_cast<SeriesFile>(f), settings);
   }
+  titles_ = titles;
 }
 
 void SeriesOutputFiles::format(int series, SeriesFile file, std::string_view id, int firstYear,
@@ -52,32 +58,68 @@ void SeriesOutputFiles::format(int series, SeriesFile file, std::string_view id,
 }
 
 void SeriesOutputFiles::writeAndClose(int nseries, WorkerPool& pool) {
+  finish();
+  const auto written = [&](int f) { return static_cast<SeriesFile>(f) != SeriesFile::kIndices || withIndices_; };
+  for (int f = 0; f < kSeriesFileCount; ++f) {
+    if (!written(f)) continue;
+    TextOutput& out = files_[static_cast<std::size_t>(f)];
+    const std::string& name = names_[static_cast<std::size_t>(f)];
+    errno = 0;
+    if (!out.openForRewrite(name)) throw FileWriteError(name, errno);
+    for (const std::string& title : titles_) out.writeLine(title);
+  }
+  // Each file in one piece, so that it takes one write.
   std::atomic<int> next{0};
-  auto task = [&](int) {
+  auto join = [&](int) {
     for (int f = next++; f < kSeriesFileCount; f = next++) {
-      try {
-        writeFile(f, nseries);
-      } catch (...) {
-        failures_[static_cast<std::size_t>(f)] = std::current_exception();
-      }
+      std::string& text = joined_[static_cast<std::size_t>(f)];
+      text.clear();
+      if (!written(f)) continue;
+      for (int i = 0; i < nseries; ++i) text.append(buffer(i, static_cast<SeriesFile>(f)).text);
     }
   };
-  pool.run(task, kSeriesFileCount);
-  for (std::exception_ptr& failure : failures_) {
-    if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+  pool.run(join, kSeriesFileCount);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = true;
   }
+  wake_.notify_one();
 }
 
-void SeriesOutputFiles::writeFile(int f, int nseries) {
-  const auto file = static_cast<SeriesFile>(f);
-  if (file == SeriesFile::kIndices && !withIndices_) return;
-  // One write of the whole file rather than one per series.
-  std::string& text = joined_[static_cast<std::size_t>(f)];
-  text.clear();
-  for (int i = 0; i < nseries; ++i) text.append(buffer(i, file).text);
-  TextOutput& out = files_[static_cast<std::size_t>(f)];
-  out.write(text);
-  out.close();
+void SeriesOutputFiles::finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return !pending_; });
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void SeriesOutputFiles::finishQuietly() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return !pending_; });
+  failure_ = nullptr;
+}
+
+void SeriesOutputFiles::writerLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return pending_ || stopping_; });
+    if (!pending_) return;
+    lock.unlock();
+    std::exception_ptr failure;
+    for (int f = 0; f < kSeriesFileCount; ++f) {
+      TextOutput& out = files_[static_cast<std::size_t>(f)];
+      if (!out.isOpen()) continue;
+      try {
+        out.write(joined_[static_cast<std::size_t>(f)]);
+        out.close();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    lock.lock();
+    if (failure && !failure_) failure_ = failure;
+    pending_ = false;
+    done_.notify_all();
+  }
 }
 
 }  // namespace tolv

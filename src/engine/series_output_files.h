@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "common/run_settings.h"
@@ -32,36 +35,60 @@ std::string seriesFileSuffix(SeriesPass pass, SeriesFile file, const RunSettings
 std::string_view seriesFileTag(SeriesPass pass, SeriesFile file);
 
 // The files of one pass. Line groups are formatted per series into memory
-// (on any thread, one series at a time) and written in series order.
+// (on any thread, one series at a time), joined per file, and written in
+// series order by a writer thread of the object's own while the engine
+// goes on: the next use of the files, and the end of an engine call, wait
+// for it.
 class SeriesOutputFiles {
  public:
   explicit SeriesOutputFiles(int maxSeries);
+  ~SeriesOutputFiles();  // waits for the writer
+  SeriesOutputFiles(const SeriesOutputFiles&) = delete;
+  SeriesOutputFiles& operator=(const SeriesOutputFiles&) = delete;
 
-  // Creates the files (the index file only when `withIndices`) and writes
-  // the title lines; a file that cannot be created stops the run naming it.
-  void open(std::string_view base, SeriesPass pass, const RunSettings& settings,
-            const std::array<std::string, 3>& titles, bool withIndices);
+  // Names the files of a pass (the index file only when `withIndices`);
+  // they are created with the title lines when written.
+  void beginPass(std::string_view base, SeriesPass pass, const RunSettings& settings,
+                 const std::array<std::string, 3>& titles, bool withIndices);
 
   // Series `series`' line group of `file`: id, first year and values.
   void format(int series, SeriesFile file, std::string_view id, int firstYear,
               std::span<const float> values);
 
-  // Writes the line groups of series 0..nseries-1 in order and closes;
-  // the files are written side by side on the pool's threads.
+  // Creates the files of the pass with their title lines (a file that
+  // cannot be created stops the run naming it) and hands the line groups
+  // of series 0..nseries-1, joined on the pool's threads, to the writer,
+  // which writes and closes the files.
   void writeAndClose(int nseries, WorkerPool& pool);
 
+  // Waits until the files handed to the writer are written and closed; a
+  // failure to write one stops the run here, naming the file.
+  void finish();
+  // The same without the stop, for a run that stops for another reason.
+  void finishQuietly();
+
  private:
-  void writeFile(int file, int nseries);
+  void writerLoop();
   LineBuffer& buffer(int series, SeriesFile file) {
     return buffers_[static_cast<std::size_t>(series) * kSeriesFileCount + static_cast<std::size_t>(file)];
   }
 
   SeriesPass pass_ = SeriesPass::kStandard;
   bool withIndices_ = true;
+  std::array<std::string, kSeriesFileCount> names_;
+  std::array<std::string, 3> titles_;
   std::array<TextOutput, kSeriesFileCount> files_;
   std::vector<LineBuffer> buffers_;  // maxSeries x 3, their capacity reused
   std::array<std::string, kSeriesFileCount> joined_;  // each file's lines, capacity reused
-  std::array<std::exception_ptr, kSeriesFileCount> failures_;
+
+  // The writer: a pass waits or is being written while pending_.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  bool pending_ = false;
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  std::thread writer_;
 };
 
 }  // namespace tolv

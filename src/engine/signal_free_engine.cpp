@@ -71,18 +71,25 @@ void SignalFreeEngine::sigfree(const EngineRun& run, EngineRerun& rerun, EngineO
   run_ = &run;
   rerun_ = &rerun;
   out_ = &out;
-  setUp();
-  // Regional-curve mode: its set-up dialogue may end the call with a
-  // request for other regional-curve options.
-  if (!run.settings.rcsMode || regionalCurveSetUp()) {
-    standardPass();
-    if (rbarOn_) stabilize(Stage::kStandard);
-    const Outcome outcome = iterate();
-    if (outcome != Outcome::kRerun) finalStage(outcome);
-    out.iterations = iterations_;
-    for (Chronology* c : {&out.standard, &out.signalFree, &out.stabilized}) {
-      std::copy_n(depth_.begin(), nyrs_, c->sampleDepth.begin());
+  try {
+    setUp();
+    // Regional-curve mode: its set-up dialogue may end the call with a
+    // request for other regional-curve options.
+    if (!run.settings.rcsMode || regionalCurveSetUp()) {
+      standardPass();
+      if (rbarOn_) stabilize(Stage::kStandard);
+      const Outcome outcome = iterate();
+      if (outcome != Outcome::kRerun) finalStage(outcome);
+      out.iterations = iterations_;
+      for (Chronology* c : {&out.standard, &out.signalFree, &out.stabilized}) {
+        std::copy_n(depth_.begin(), nyrs_, c->sampleDepth.begin());
+      }
     }
+    // The series files are written behind the engine: complete on return.
+    files_.finish();
+  } catch (...) {
+    files_.finishQuietly();
+    throw;
   }
   run_ = nullptr;
   rerun_ = nullptr;

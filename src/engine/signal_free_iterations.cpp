@@ -58,7 +58,7 @@ SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
   const std::span<float> ssf = years(out_->signalFree.values.column(0));
   for (;;) {
     ++iterations_;
-    files_.open(base_, SeriesPass::kSignalFree, s, data().titles, true);
+    files_.beginPass(base_, SeriesPass::kSignalFree, s, data().titles, true);
     if (s.rcsMode) {
       // Regional-curve mode: the regional curve of the signal-free series
       // replaces the per-series fits.

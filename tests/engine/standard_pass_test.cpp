@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,26 @@ TEST_F(TwoSeries, WritesTheFirstPassFilesAndTheStandardChronology) {
   EXPECT_FLOAT_EQ(setUp->y2[29], 20.0f);
   h_.report.flush();
   EXPECT_NE(dir_.read("report.txt").find("FINAL ITERATION WITH CONVERGENCE (<0.0001 CHANGE):  1"), std::string::npos);
+}
+
+// The series files are written behind the engine; one that cannot be
+// written stops the run all the same, naming it, and the engine is ready
+// for the next call.
+TEST_F(TwoSeries, ASeriesFileThatCannotBeWrittenStopsTheRunNamingIt) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* file : {"two_STD_RAW_Curves.txt", "two_SSF_RAW_Ratios.txt"}) {
+    std::filesystem::create_symlink("/dev/full", dir_.path() / file);
+    try {
+      h_.call(set_, "two.rwl");
+      FAIL() << "no stop writing " << file;
+    } catch (const FileWriteError& stop) {
+      EXPECT_EQ(stop.status(), kFileWriteErrorStatus);
+      EXPECT_NE(stop.message().find(file), std::string::npos) << stop.message();
+    }
+    std::filesystem::remove(dir_.path() / file);
+  }
+  h_.call(set_, "two.rwl");
+  EXPECT_EQ(dir_.read("two_STD_RAW_Data.txt"), seriesFile(set_, series_, "stdraw"));
 }
 
 TEST_F(TwoSeries, ReRunKeepsTheFirstRunsCopyAndSkipsItsFilesAndPlots) {
