@@ -16,10 +16,12 @@ void calind(std::span<const float> x, std::span<const float> curve, std::span<fl
   }
   if (mode != IndexMode::kResiduals) return;
 
-  const Moments ratios = moment(idx.first(n));
+  // The mean and spread of moment, without the moments nobody reads: mnsd
+  // takes the same sums in the same order.
+  const MeanSd ratios = mnsd(idx.first(n));
   for (std::size_t j = 0; j < n; ++j) idx[j] = idx[j] * curve[j] - curve[j];
-  const Moments residuals = moment(idx.first(n));
-  // moment marks a spread it cannot compute with kNoMoment.
+  const MeanSd residuals = mnsd(idx.first(n));
+  // No spread (or fewer than two values): nothing to rescale by.
   const bool rescalable = ratios.sd > 0.0f && residuals.sd > 0.0f;
   for (std::size_t j = 0; j < n; ++j) {
     float v = ratios.mean;

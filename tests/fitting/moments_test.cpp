@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -87,6 +88,23 @@ TEST(Moment, MatchesTheDoubleOracle) {
       {2.5f, 2.25f, 3.0f, 1.75f, 1.5f, 4.25f, 3.5f, 2.0f, 2.75f, 1.25f, 3.25f},
   };
   for (const auto& x : series) expectMoments(moment(x), momentsOracle(x), "moment");
+}
+
+// mnsd takes moment's sums in moment's order: the same mean and, where
+// moment has one, the same spread, bit for bit (calind relies on it).
+TEST(Moment, MeanAndSpreadAreMnsds) {
+  std::uint32_t seed = 5;
+  for (int length : {2, 3, 17, 300, 1500}) {
+    std::vector<float> x(static_cast<std::size_t>(length));
+    for (float& v : x) {
+      seed = seed * 1664525u + 1013904223u;
+      v = 0.2f + static_cast<float>(seed >> 8) / 8388608.0f;
+    }
+    const Moments m = moment(x);
+    const MeanSd r = mnsd(x);
+    EXPECT_EQ(m.mean, r.mean) << length << " values";
+    EXPECT_EQ(m.sd, r.sd) << length << " values";
+  }
 }
 
 TEST(Moment, TooFewValuesOrNoVarianceGiveTheMarker) {
