@@ -55,7 +55,7 @@ bool SignalFreeEngine::regionalCurveSetUp() {
       // The caller asks for other options and calls again; the first-pass
       // files keep their title lines.
       rerun_->askRcs = true;
-      files_.writeAndClose(0, pool_);
+      files_.writeAndClose(0);
       return false;
     }
     rerun_->askRcs = false;

@@ -1,6 +1,5 @@
 #include "engine/series_output_files.h"
 
-#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -26,7 +25,9 @@ std::string_view seriesFileTag(SeriesPass pass, SeriesFile file) {
 }
 
 SeriesOutputFiles::SeriesOutputFiles(int maxSeries)
-    : buffers_(static_cast<std::size_t>(maxSeries) * kSeriesFileCount), writer_([this] { writerLoop(); }) {}
+    : maxSeries_(static_cast<std::size_t>(maxSeries)),
+      buffers_(2 * maxSeries_ * kSeriesFileCount),
+      writer_([this] { writerLoop(); }) {}
 
 SeriesOutputFiles::~SeriesOutputFiles() {
   {
@@ -40,7 +41,7 @@ SeriesOutputFiles::~SeriesOutputFiles() {
 void SeriesOutputFiles::beginPass(std::string_view base, SeriesPass pass, const RunSettings& settings,
                                   const std::array<std::string, 3>& titles, bool withIndices) {
   // The writer may still write the last pass: it uses neither names, titles
-  // nor line groups.
+  // nor the set of line groups being filled.
   pass_ = pass;
   withIndices_ = withIndices;
   for (int f = 0; f < kSeriesFileCount; ++f) {
@@ -51,13 +52,13 @@ void SeriesOutputFiles::beginPass(std::string_view base, SeriesPass pass, const 
 
 void SeriesOutputFiles::format(int series, SeriesFile file, std::string_view id, int firstYear,
                                std::span<const float> values) {
-  LineBuffer& out = buffer(series, file);
+  LineBuffer& out = buffer(filling_, series, file);
   out.text.clear();
   trrw(out, TucsonLayout::kRingWidths,
        TucsonSeriesOut{.id = id, .firstYear = firstYear, .values = values, .tag = seriesFileTag(pass_, file)});
 }
 
-void SeriesOutputFiles::writeAndClose(int nseries, WorkerPool& pool) {
+void SeriesOutputFiles::writeAndClose(int nseries) {
   finish();
   const auto written = [&](int f) { return static_cast<SeriesFile>(f) != SeriesFile::kIndices || withIndices_; };
   for (int f = 0; f < kSeriesFileCount; ++f) {
@@ -68,21 +69,13 @@ void SeriesOutputFiles::writeAndClose(int nseries, WorkerPool& pool) {
     if (!out.openForRewrite(name)) throw FileWriteError(name, errno);
     for (const std::string& title : titles_) out.writeLine(title);
   }
-  // Each file in one piece, so that it takes one write.
-  std::atomic<int> next{0};
-  auto join = [&](int) {
-    for (int f = next++; f < kSeriesFileCount; f = next++) {
-      std::string& text = joined_[static_cast<std::size_t>(f)];
-      text.clear();
-      if (!written(f)) continue;
-      for (int i = 0; i < nseries; ++i) text.append(buffer(i, static_cast<SeriesFile>(f)).text);
-    }
-  };
-  pool.run(join, kSeriesFileCount);
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    writing_ = filling_;
+    writingSeries_ = nseries;
     pending_ = true;
   }
+  filling_ = 1 - filling_;
   wake_.notify_one();
 }
 
@@ -108,8 +101,12 @@ void SeriesOutputFiles::writerLoop() {
     for (int f = 0; f < kSeriesFileCount; ++f) {
       TextOutput& out = files_[static_cast<std::size_t>(f)];
       if (!out.isOpen()) continue;
+      // Each file in one piece, so that it takes one write.
+      std::string& text = joined_[static_cast<std::size_t>(f)];
+      text.clear();
+      for (int i = 0; i < writingSeries_; ++i) text.append(buffer(writing_, i, static_cast<SeriesFile>(f)).text);
       try {
-        out.write(joined_[static_cast<std::size_t>(f)]);
+        out.write(text);
         out.close();
       } catch (...) {
         if (!failure) failure = std::current_exception();

@@ -13,7 +13,6 @@
 #include "common/run_settings.h"
 #include "common/series_set.h"
 #include "common/text_file.h"
-#include "fitting/worker_pool.h"
 #include "series/tucson.h"
 
 namespace tolv {
@@ -35,10 +34,10 @@ std::string seriesFileSuffix(SeriesPass pass, SeriesFile file, const RunSettings
 std::string_view seriesFileTag(SeriesPass pass, SeriesFile file);
 
 // The files of one pass. Line groups are formatted per series into memory
-// (on any thread, one series at a time), joined per file, and written in
-// series order by a writer thread of the object's own while the engine
-// goes on: the next use of the files, and the end of an engine call, wait
-// for it.
+// (on any thread, one series at a time); a writer thread of the object's
+// own joins them per file and writes them in series order while the engine
+// goes on, the next pass formatting into a second set of line groups. The
+// next writing of the files, and the end of an engine call, wait for it.
 class SeriesOutputFiles {
  public:
   explicit SeriesOutputFiles(int maxSeries);
@@ -57,9 +56,8 @@ class SeriesOutputFiles {
 
   // Creates the files of the pass with their title lines (a file that
   // cannot be created stops the run naming it) and hands the line groups
-  // of series 0..nseries-1, joined on the pool's threads, to the writer,
-  // which writes and closes the files.
-  void writeAndClose(int nseries, WorkerPool& pool);
+  // of series 0..nseries-1 to the writer, which writes and closes the files.
+  void writeAndClose(int nseries);
 
   // Waits until the files handed to the writer are written and closed; a
   // failure to write one stops the run here, naming the file.
@@ -69,8 +67,9 @@ class SeriesOutputFiles {
 
  private:
   void writerLoop();
-  LineBuffer& buffer(int series, SeriesFile file) {
-    return buffers_[static_cast<std::size_t>(series) * kSeriesFileCount + static_cast<std::size_t>(file)];
+  LineBuffer& buffer(int set, int series, SeriesFile file) {
+    return buffers_[(static_cast<std::size_t>(set) * maxSeries_ + static_cast<std::size_t>(series)) * kSeriesFileCount +
+                    static_cast<std::size_t>(file)];
   }
 
   SeriesPass pass_ = SeriesPass::kStandard;
@@ -78,10 +77,15 @@ class SeriesOutputFiles {
   std::array<std::string, kSeriesFileCount> names_;
   std::array<std::string, 3> titles_;
   std::array<TextOutput, kSeriesFileCount> files_;
-  std::vector<LineBuffer> buffers_;  // maxSeries x 3, their capacity reused
+  std::size_t maxSeries_;
+  std::vector<LineBuffer> buffers_;  // 2 sets x maxSeries x 3, their capacity reused
+  int filling_ = 0;                  // the set the pass formats into
   std::array<std::string, kSeriesFileCount> joined_;  // each file's lines, capacity reused
 
-  // The writer: a pass waits or is being written while pending_.
+  // The writer: a pass waits or is being written while pending_, from the
+  // line groups of set writing_.
+  int writing_ = 0;
+  int writingSeries_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;

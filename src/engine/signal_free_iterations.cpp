@@ -66,7 +66,7 @@ SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
     } else {
       workers_.forEachSeries(nseries_, nvalues_, [this](int i, SeriesWorker& w) { fitSignalFreeSeries(i, w); });
     }
-    files_.writeAndClose(nseries_, pool_);
+    files_.writeAndClose(nseries_);
 
     yearMeans(aligned_, s.meanChoice, out_->signalFree, false);
     refmean_ = mnsd(ssf).mean;

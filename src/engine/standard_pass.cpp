@@ -22,7 +22,7 @@ void SignalFreeEngine::standardPass() {
   workers_.forEachSeries(nseries_, nvalues_, [this](int i, SeriesWorker& w) { fitStandardSeries(i, w); });
   // Regional-curve mode: the first indices of every series are shown.
   if (s.rcsMode) showFirstIndices();
-  if (firstRun) files_.writeAndClose(nseries_, pool_);
+  if (firstRun) files_.writeAndClose(nseries_);
   alignYears();
 
   const bool singleBiweights = profile_.engineBiweightPlots && s.meanChoice == MeanChoice::kBiweight;
