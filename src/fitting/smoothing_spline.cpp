@@ -143,16 +143,15 @@ SplineStatus SmoothingSpline::solve(std::span<const float> y, std::span<float> y
       return SplineStatus::kNotPositiveDefinite;
     }
     row.rdiag = 1.0 / std::sqrt(q);
-  }
 
-  // L z = b, b the second differences centred on points 1..n-2.
-  for (std::size_t r = 0; r < m; ++r) {
+    // L z = b row by row as the rows come (b the second differences centred
+    // on points 1..n-2): its additions overlap the next row's square root.
     const double b = (static_cast<double>(y[r]) - 2.0 * static_cast<double>(y[r + 1])) +
                      static_cast<double>(y[r + 2]);
     double known = 0.0;
-    if (r >= 2) known += band_[r].sub2 * rhs_[r - 2];
-    if (r >= 1) known += band_[r].sub1 * rhs_[r - 1];
-    rhs_[r] = (b - known) * band_[r].rdiag;
+    if (r >= 2) known += row.sub2 * rhs_[r - 2];
+    if (r >= 1) known += row.sub1 * rhs_[r - 1];
+    rhs_[r] = (b - known) * row.rdiag;
   }
 
   // L^T c = z into coef_[2..m+1]; coef_[k + 2] holds c[k], zero outside 0..m-1.
@@ -160,18 +159,21 @@ SplineStatus SmoothingSpline::solve(std::span<const float> y, std::span<float> y
   coef_[1] = 0.0;
   coef_[m + 2] = 0.0;
   coef_[m + 3] = 0.0;
+  // ys = y - D^T c, the input minus the transposed second difference of c:
+  // each point as soon as its three coefficients are known.
+  const auto smoothed = [&](std::size_t j) {
+    const double correction = (coef_[j] - 2.0 * coef_[j + 1]) + coef_[j + 2];
+    ys[j] = static_cast<float>(static_cast<double>(y[j]) - correction);
+  };
   for (std::size_t k = m; k-- > 0;) {
     double known = 0.0;
     if (k + 1 < m) known += band_[k + 1].sub1 * coef_[k + 3];
     if (k + 2 < m) known += band_[k + 2].sub2 * coef_[k + 4];
     coef_[k + 2] = (rhs_[k] - known) * band_[k].rdiag;
+    smoothed(k + 2);
   }
-
-  // ys = y - D^T c: the input minus the transposed second difference of c.
-  for (std::size_t j = 0; j < n; ++j) {
-    const double correction = (coef_[j] - 2.0 * coef_[j + 1]) + coef_[j + 2];
-    ys[j] = static_cast<float>(static_cast<double>(y[j]) - correction);
-  }
+  smoothed(1);
+  smoothed(0);
   return SplineStatus::kSmoothed;
 }
 
