@@ -304,6 +304,58 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
   }
 }
 
+namespace {
+
+// The centred sums of one window: Σ(v − c), Σv², Σ(v − c)², and Σ(v − c − mean)².
+struct WindowSums {
+  double sum = 0.0, raw = 0.0, centred = 0.0, sxx = 0.0;
+};
+
+WindowSums windowSums(const float* x, int window, double c) {
+  WindowSums w;
+  for (int t = 0; t < window; ++t) {
+    const double v = static_cast<double>(x[t]);
+    const double d = v - c;
+    w.sum += d;
+    w.raw += v * v;
+    w.centred += d * d;
+  }
+  const double mean = w.sum / static_cast<double>(window);
+  for (int t = 0; t < window; ++t) {
+    const double e = static_cast<double>(x[t]) - c - mean;
+    w.sxx += e * e;
+  }
+  return w;
+}
+
+// The same for two windows side by side, each summed in its own order
+// (the very sums of one window alone), with independent additions for
+// the processor to overlap.
+void windowSumsPair(const float* x, const float* y, int window, double c, WindowSums& wx, WindowSums& wy) {
+  for (int t = 0; t < window; ++t) {
+    const double u = static_cast<double>(x[t]);
+    const double v = static_cast<double>(y[t]);
+    const double du = u - c;
+    const double dv = v - c;
+    wx.sum += du;
+    wy.sum += dv;
+    wx.raw += u * u;
+    wy.raw += v * v;
+    wx.centred += du * du;
+    wy.centred += dv * dv;
+  }
+  const double meanX = wx.sum / static_cast<double>(window);
+  const double meanY = wy.sum / static_cast<double>(window);
+  for (int t = 0; t < window; ++t) {
+    const double ex = static_cast<double>(x[t]) - c - meanX;
+    const double ey = static_cast<double>(y[t]) - c - meanY;
+    wx.sxx += ex * ex;
+    wy.sxx += ey * ey;
+  }
+}
+
+}  // namespace
+
 void RunningRbarCalculator::seriesStatistics(const YearMatrix& indices, int series, int p0, int p1,
                                              const Geometry& g) {
   const int ka = std::max(p0, firstWindow_[series]);
@@ -311,35 +363,27 @@ void RunningRbarCalculator::seriesStatistics(const YearMatrix& indices, int seri
   const std::span<const float> col = indices.column(series);
   const double c = centre_[series];
   const double n = static_cast<double>(g.window);
-  for (int k = ka; k <= kb; ++k) {
-    const std::span<const float> x = col.subspan(static_cast<std::size_t>(k * g.step),
-                                                 static_cast<std::size_t>(g.window));
-    double sum = 0.0;
-    double raw = 0.0;
-    double centred = 0.0;
-    for (float v : x) {
-      const double d = static_cast<double>(v) - c;
-      sum += d;
-      raw += static_cast<double>(v) * static_cast<double>(v);
-      centred += d * d;
-    }
-    const double mean = sum / n;
-    double sxx = 0.0;
-    for (float v : x) {
-      const double e = static_cast<double>(v) - c - mean;
-      sxx += e * e;
-    }
+  const auto store = [&](int k, const WindowSums& w) {
     const std::size_t at = static_cast<std::size_t>(series) * static_cast<std::size_t>(passWindows_) +
                            static_cast<std::size_t>(k - p0);
-    scaledSum_[at] = sum / std::sqrt(n);
-    if (sxx > 0.0) {
-      inverseSd_[at] = 1.0 / std::sqrt(sxx);
-      condition_[at] = std::sqrt((raw + centred) / sxx);
+    scaledSum_[at] = w.sum / std::sqrt(n);
+    if (w.sxx > 0.0) {
+      inverseSd_[at] = 1.0 / std::sqrt(w.sxx);
+      condition_[at] = std::sqrt((w.raw + w.centred) / w.sxx);
     } else {
       inverseSd_[at] = 0.0;
       condition_[at] = std::numeric_limits<double>::infinity();
     }
+  };
+  const auto first = [&](int k) { return col.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(g.step); };
+  int k = ka;
+  for (; k + 1 <= kb; k += 2) {
+    WindowSums a, b;
+    windowSumsPair(first(k), first(k + 1), g.window, c, a, b);
+    store(k, a);
+    store(k + 1, b);
   }
+  if (k <= kb) store(k, windowSums(first(k), g.window, c));
 }
 
 void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int seriesCount, int chunk,
