@@ -22,16 +22,18 @@ void SignalFreeEngine::setUp() {
   means_.forgetOrder();
 
   // Every year of a series gets its length, then its ring numbers; the
-  // rest of the column stays missing (the means rely on it).
+  // rest of its column stays missing (the means rely on it), and so does
+  // the rest of its column of rescaled indices, which the iterations write
+  // over the series' own years only.
+  workers_.forEachSeries(nseries_, static_cast<long long>(nseries_) * nyrs_, [this](int i, SeriesWorker&) {
+    for (YearMatrix* m : {&aligned_, &rescaled_}) {
+      const std::span<float> col = m->column(i);
+      std::fill_n(col.begin(), seriesOffset(i), kMissingValue);
+      std::fill(col.begin() + seriesOffset(i) + seriesLength(i), col.begin() + nyrs_, kMissingValue);
+    }
+  });
   seriesYearMean(meanSegment_, [](int, int count) { return static_cast<float>(count); });
   seriesYearMean(meanAge_, [](int ring, int) { return static_cast<float>(ring + 1); });
-  // The iterations write the rescaled indices over each series' own years
-  // only; the rest of their matrix stays missing for the whole call.
-  for (int i = 0; i < nseries_; ++i) {
-    const std::span<float> col = rescaled_.column(i);
-    std::fill_n(col.begin(), seriesOffset(i), kMissingValue);
-    std::fill(col.begin() + seriesOffset(i) + seriesLength(i), col.begin() + nyrs_, kMissingValue);
-  }
 
   if (!rerun_->askRcs && rerun_->retry == 0) {
     showCurves(EngineView::kSegmentLengthAndAge, years(meanSegment_), years(meanAge_), zeros_, 0, "Years",
@@ -45,14 +47,11 @@ void SignalFreeEngine::setUp() {
 }
 
 void SignalFreeEngine::seriesYearMean(std::span<float> mean, float (*value)(int ring, int count)) {
-  for (int i = 0; i < nseries_; ++i) {
-    const std::span<float> col = aligned_.column(i);
-    const int o = seriesOffset(i);
+  workers_.forEachSeries(nseries_, nvalues_, [this, value](int i, SeriesWorker&) {
+    const std::span<float> col = aligned_.column(i).subspan(static_cast<std::size_t>(seriesOffset(i)));
     const int n = seriesLength(i);
-    std::fill_n(col.begin(), o, kMissingValue);
-    for (int j = 0; j < n; ++j) col[static_cast<std::size_t>(o + j)] = value(j, n);
-    std::fill(col.begin() + o + n, col.begin() + nyrs_, kMissingValue);
-  }
+    for (int j = 0; j < n; ++j) col[static_cast<std::size_t>(j)] = value(j, n);
+  });
   means_.robsum(aligned_, data().years, nseries_, nyrs_,
                 RobsumOptions{.choice = MeanChoice::kArithmetic, .firstYear = first_},
                 RobsumOutputs{.mean = mean, .sd = result_, .count = depth_, .ratio = {}, .weightSummary = {}});
