@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -67,8 +68,17 @@ void BM_EngineSynthetic300x4600(benchmark::State& state) {
   runEngine(state, set, perSeriesSettings(), {}, "synthetic.rwl");
 }
 
-BENCHMARK(BM_EngineCa533)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EngineSynthetic300x4600)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+// On a machine shared with other work the fastest repetition
+// (--benchmark_repetitions) comes closest to the engine's own time.
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+BENCHMARK(BM_EngineCa533)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", fastest);
+BENCHMARK(BM_EngineSynthetic300x4600)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 }  // namespace
 
