@@ -18,8 +18,6 @@ constexpr long long kValuesPerWorker = 20000;
 // pass); the rest of the year is sorted from scratch.
 constexpr std::size_t kMovesPerValue = 4;
 
-bool byValue(const auto& a, const auto& b) { return a.value < b.value; }
-
 // Sorts by value; cheap when the entries are nearly in order already.
 template <class Entry>
 void sortNearlyOrdered(std::span<Entry> e) {
@@ -35,14 +33,11 @@ void sortNearlyOrdered(std::span<Entry> e) {
     e[j] = key;
     moves += i - j;
     if (moves > budget) {
-      std::sort(e.begin(), e.end(), byValue<Entry, Entry>);
+      std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.value < b.value; });
       return;
     }
   }
 }
-
-// A NaN or a negative zero: values that only qcksrt itself orders as qcksrt does.
-bool unorderedAlike(float v) { return std::isnan(v) || (v == 0.0f && std::signbit(v)); }
 
 }  // namespace
 
@@ -140,7 +135,7 @@ void YearMeans::biweightYear(RobustMeans& means, std::span<Entry> e, std::span<f
              static_cast<std::size_t>(y)] = static_cast<std::uint16_t>(k);
     }
   };
-  if (std::any_of(e.begin(), e.end(), [](const Entry& v) { return unorderedAlike(v.value); })) {
+  if (!std::all_of(e.begin(), e.end(), [](const Entry& v) { return sortsAlikeEverywhere(v.value); })) {
     // Left to robsum's own way, from the values in series order.
     std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.series < b.series; });
     for (std::size_t k = 0; k < e.size(); ++k) values[k] = e[k].value;

@@ -47,7 +47,7 @@ float medianAbsoluteDeviation(std::span<const float> x, float med, std::span<flo
 // Whether a sort of x can only come out as one array (see sortAscending).
 bool ordersAlikeInEverySort(std::span<const float> x) {
   bool alike = true;
-  for (const float v : x) alike &= !(std::isnan(v) || (v == 0.0f && std::signbit(v)));
+  for (const float v : x) alike &= sortsAlikeEverywhere(v);
   return alike;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <vector>
@@ -74,6 +75,10 @@ void qcksrt(std::span<float> arr);
 // values are equal bit for bit; a NaN or a negative zero (equal to a
 // positive one) breaks that, and an array holding one is left to qcksrt.
 void sortAscending(std::span<float> arr);
+
+// Whether any sort puts this value where qcksrt does: neither a NaN
+// (unordered) nor a negative zero (equal to a positive one, other bits).
+inline bool sortsAlikeEverywhere(float v) { return !(std::isnan(v) || (v == 0.0f && std::signbit(v))); }
 
 // The pivot of a partition of `length` elements lies this many places
 // after its first element; advances the sequence fx (0 at the start of
