@@ -1,11 +1,13 @@
 #include "common/fixed_format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -49,37 +51,61 @@ constexpr double kExactWholeNumbers = 9007199254740992.0;  // 2^53
 // %#.*f of a value that a float holds exactly, without the library's
 // general conversion (every written file is full of such values): v·10^d
 // is then exact, and its nearest whole number, ties to even as %f rounds
-// them, gives every digit. Empty when the value needs the general way.
-std::string floatFixed(double value, int decimals) {
-  if (decimals < 0 || decimals > kExactFloatDecimals) return {};
-  if (static_cast<double>(static_cast<float>(value)) != value) return {};
+// them, gives every digit. The text goes to `out` (room for 48
+// characters); its length, or 0 when the value needs the general way.
+std::size_t floatFixed(double value, int decimals, char* out) {
+  if (decimals < 0 || decimals > kExactFloatDecimals) return 0;
+  if (static_cast<double>(static_cast<float>(value)) != value) return 0;
   double scale = 1.0;
   for (int k = 0; k < decimals; ++k) scale *= 10.0;
   const double scaled = std::nearbyint(std::fabs(value) * scale);
-  if (!(scaled < kExactWholeNumbers)) return {};
-  const auto units = static_cast<std::uint64_t>(scaled);
-  const auto divisor = static_cast<std::uint64_t>(scale);
-  std::string s = std::signbit(value) ? "-" : "";
-  s += std::to_string(units / divisor);
-  s += '.';
-  const std::string fraction = std::to_string(units % divisor + divisor);  // a leading 1, then d digits
-  s.append(fraction, 1, std::string::npos);
-  return s;
+  if (!(scaled < kExactWholeNumbers)) return 0;
+  auto units = static_cast<std::uint64_t>(scaled);
+  // Written from the right: the decimals, the point, the whole part, the sign.
+  char* const end = out + 48;
+  char* p = end;
+  for (int k = 0; k < decimals; ++k) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  if (std::signbit(value)) *--p = '-';
+  const std::size_t length = static_cast<std::size_t>(end - p);
+  std::copy(p, end, out);
+  return length;
 }
 
 }  // namespace
 
 std::string formatF(double value, int width, int decimals) {
   if (!std::isfinite(value)) return nonFinite(value, width);
-  std::string digits = floatFixed(value, decimals);
-  if (digits.empty()) {
+  char buf[400];
+  std::size_t length = floatFixed(value, decimals, buf);
+  if (length == 0) {
     // %#.*f rounds the exact binary value correctly and always keeps the
     // decimal point, as Fw.0 does.
-    char buf[400];
     std::snprintf(buf, sizeof buf, "%#.*f", decimals, value);
-    digits = buf;
+    length = std::strlen(buf);
   }
-  return rightJustify(dropLeadingZero(std::move(digits), width), width);
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
+  std::string_view text(buf, length);
+  if (text.size() > w) {
+    // The "0" in front of the decimal point goes when the field is too
+    // narrow for it, as Fortran output does.
+    const std::size_t zero = text[0] == '-' ? 1 : 0;
+    if (text.size() > zero + 1 && text[zero] == '0' && text[zero + 1] == '.') {
+      std::copy_backward(buf, buf + zero, buf + zero + 1);
+      text = std::string_view(buf + 1, length - 1);
+    }
+  }
+  if (text.size() > w) return stars(width);
+  std::string field(w, ' ');
+  std::copy(text.begin(), text.end(), field.end() - static_cast<std::ptrdiff_t>(text.size()));
+  return field;
 }
 
 std::string formatE(double value, int width, int decimals) {
