@@ -22,8 +22,20 @@ struct MinRange {
   float range = 0.0f;
 };
 
-// Minimum and range through a sorted copy.
+// Minimum and range as the first and last value of a sorted copy. For
+// values that are all numbers these are the smallest and the largest, found
+// in one pass; only a series holding a value that is not a number is
+// sorted, since where such a value ends up depends on the sort.
 MinRange sortedMinRange(std::span<const float> x, std::span<float> sorted) {
+  float lo = x.front();
+  float hi = x.front();
+  bool numbers = true;
+  for (const float v : x) {
+    numbers = numbers && !std::isnan(v);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  if (numbers) return {lo, hi - lo};
   std::copy(x.begin(), x.end(), sorted.begin());
   std::span<float> s = sorted.first(x.size());
   qcksrt(s);

@@ -1,9 +1,11 @@
 #include "fitting/power_transform.h"
 #include "support/normal_noise.h"
+#include "fitting/robust_means.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <optional>
@@ -209,6 +211,52 @@ TEST(Slpt1, SingleFileProgramShowsTheScatterOnTheFirstRunOnly) {
   set = makeSet(data);
   batch.slpt1(set);
   EXPECT_EQ(batchCall.calls, 0);
+}
+
+}  // namespace
+}  // namespace tolv
+
+namespace tolv {
+namespace {
+
+// The transformation keeps each series' minimum and range as a sorted copy
+// gives them (first and last value): series with ties, zeros, negatives
+// and constant stretches come out bit for bit as the sorted-copy
+// computation makes them.
+TEST(Slpt1, MinimumAndRangeAreThoseOfASortedCopy) {
+  testing::NormalNoise noise(77);
+  std::vector<std::vector<float>> series;
+  for (int s = 0; s < 6; ++s) {
+    std::vector<float> x(400 + 37 * s);
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      const float level = 0.2f + 3.0f * static_cast<float>(k % 97) / 97.0f;
+      x[k] = std::round((level + 0.3f * static_cast<float>(s) * level * noise.next()) * 100.0f) / 100.0f;
+    }
+    if (s == 2) std::fill(x.begin() + 50, x.begin() + 90, 0.0f);  // a stretch of zero rings
+    if (s == 3) x[10] = -0.4f;
+    series.push_back(x);
+  }
+  SeriesSet set = makeSet(series);
+  PowerTransform pt(profileWithSmallLimits(batchProfile()));
+  pt.slpt1(set);
+
+  for (int i = 0; i < set.count; ++i) {
+    std::vector<float> x = series[static_cast<std::size_t>(i)];
+    const auto minRange = [](std::vector<float> v) {
+      qcksrt(v);
+      return std::pair<float, float>{v.front(), v.back() - v.front()};
+    };
+    const auto [min, range] = minRange(x);
+    const float p = pt.powers()[static_cast<std::size_t>(i)];
+    for (float& v : x) v = p > 0.0f ? std::pow(std::max(v, 0.01f), p) : (v > 0.0f ? std::log(v) : std::log(0.05f));
+    const auto [newMin, newRange] = minRange(x);
+    for (float& v : x) v = (v - newMin) * range / newRange + min;
+    const std::vector<float> got = seriesOf(set, i);
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[k]), std::bit_cast<std::uint32_t>(x[k]))
+          << "series " << i << " value " << k;
+    }
+  }
 }
 
 }  // namespace
