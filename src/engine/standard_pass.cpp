@@ -183,6 +183,10 @@ void SignalFreeEngine::alignYears() {
 void SignalFreeEngine::findLeads() {
   lead1_ = 0;
   while (lead1_ < nyrs_ && depth_[lead1_] == 1) ++lead1_;
+  // Mended: a span of depth 1 throughout left no years after its lead,
+  // and the chronologies were centred on a mean over no years; such a span
+  // has no lead.
+  if (lead1_ == nyrs_) lead1_ = 0;
   lead6_ = 0;
   while (lead6_ < nyrs_ && depth_[lead6_] <= 5) ++lead6_;
   if (lead6_ == nyrs_) lead6_ = lead1_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/series_output_files.h"
+#include "fitting/moments.h"
 #include "engine_run.h"
 #include "series/tucson.h"
 #include "support/scratch_dir.h"
@@ -227,6 +228,58 @@ TEST(SingleSeriesLead, SeriesWhollyInsideTheLeadIsRescaledOverItsOwnValues) {
   trrw(a, TucsonLayout::kRingWidths,
        TucsonSeriesOut{.id = "A", .firstYear = 1801, .values = series[0].values, .tag = "ssfraw"});
   EXPECT_NE(dir.read("lead_SSF_RAW_Data.txt").find(a.text), std::string::npos);
+}
+
+// Spans in which every year has depth 1 (one series; series that do not
+// overlap): there are no years after the single-series lead, so the
+// chronologies are centred over the whole span. Each comes back as the
+// series' own ratios to their mean lines, around 1; the means over no
+// years shifted them to around 2 and 3.
+TEST(SingleSeriesYearsOnly, ChronologiesAreCentredOverTheWholeSpan) {
+  struct Case {
+    const char* name;
+    std::vector<TestSeries> series;
+    int rbarWindow;
+  };
+  std::vector<float> a, b;
+  for (int j = 0; j < 60; ++j) {
+    a.push_back(1.0f + 0.5f * std::sin(0.7f * static_cast<float>(j)));
+    b.push_back(2.0f + 0.5f * std::cos(0.3f * static_cast<float>(j)));
+  }
+  const Case cases[] = {{"one series", {{"A", 1801, a}}, 0},
+                        {"series that do not overlap", {{"A", 1801, a}, {"B", 1861, b}}, 0},
+                        {"with running RBAR", {{"A", 1801, a}, {"B", 1861, b}}, 25}};
+  for (const Case& c : cases) {
+    ScratchDir dir("engine_depth_one");
+    EngineHarness h(smallProfile(batchProfile(), 200, 8), std::vector<std::string>(4, ""));
+    h.settings = meanLineSettings();
+    h.settings.rbarWindow = c.rbarWindow;
+    const SeriesSet set = makeSeriesSet(h.profile.limits, c.series);
+    h.call(set, "one.rwl");
+    ASSERT_EQ(h.rerun.retry, 0) << c.name;
+    int year = 0;
+    float worst = 0.0f;
+    for (const TestSeries& s : c.series) {
+      const float mean = mnsd(s.values).mean;
+      for (const float x : s.values) {
+        for (const Chronology* crn : {&h.outputs.standard, &h.outputs.signalFree}) {
+          worst = std::max(worst, std::fabs(crn->values(year, 0) - x / mean));
+        }
+        ++year;
+      }
+    }
+    EXPECT_LT(worst, 1e-5f) << c.name;
+    if (c.rbarWindow != 0) {
+      // The stabilized pair: mean 1 and the spread of its chronology.
+      const std::size_t n = static_cast<std::size_t>(year);
+      const Chronology* crns[] = {&h.outputs.standard, &h.outputs.signalFree};
+      for (int col = 0; col < 2; ++col) {
+        const MeanSd stb = mnsd(h.outputs.stabilized.values.column(col).first(n));
+        EXPECT_NEAR(stb.mean, 1.0f, 1e-4f) << c.name << " column " << col;
+        EXPECT_NEAR(stb.sd, mnsd(crns[col]->values.column(0).first(n)).sd, 1e-4f) << c.name << " column " << col;
+      }
+    }
+  }
 }
 
 TEST(SeriesFileNames, PowerTransformedResidualsAreNamedPtr) {
