@@ -5,6 +5,7 @@
 // engine shows.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ inline SeriesSet makeSeriesSet(const BuildLimits& limits, const std::vector<Test
   set.summary() = {first, last, last - first + 1};
   set.titles[0].replace(0, 10, "Test title");
   return set;
+}
+
+// n ring widths around 1.5 that share an 11-year cycle (from year 0) and
+// fall slightly with age, with noise of their own drawn from `seed`.
+inline std::vector<float> cycleValues(unsigned seed, int n, int cycleStart = 0) {
+  std::vector<float> v;
+  unsigned state = seed;
+  for (int j = 0; j < n; ++j) {
+    state = state * 1103515245u + 12345u;
+    const float noise = static_cast<float>((state >> 16) & 0x7fff) / 32767.0f - 0.5f;
+    const float phase = static_cast<float>(cycleStart + j) / 11.0f;
+    v.push_back(1.5f + 0.4f * std::sin(6.2831855f * phase) + 0.3f * noise - 0.001f * static_cast<float>(j));
+  }
+  return v;
 }
 
 inline std::vector<TestSeries> tucsonSeries(const std::string& file) {

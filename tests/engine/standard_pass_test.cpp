@@ -188,6 +188,93 @@ TEST_F(TwoSeries, RunsTheHundredIterationsWhenNothingConvergesOrRises) {
   EXPECT_EQ(h_.views.find(EngineView::kIterationSplines)->ncol, 101);
 }
 
+// A request for other regional-curve options came before this call: the
+// set-up plot is not shown again, though the call is a first run.
+TEST_F(TwoSeries, ACallAfterARequestSkipsTheSetUpPlot) {
+  h_.rerun.askRcs = true;
+  h_.call(set_, "two.rwl");
+  EXPECT_EQ(h_.views.find(EngineView::kSegmentLengthAndAge), nullptr);
+  EXPECT_NE(h_.views.find(EngineView::kStandardChronology), nullptr);
+  EXPECT_TRUE(dir_.exists("two_STD_RAW_Data.txt"));
+}
+
+TEST_F(TwoSeries, WithoutRunningRbarTheStabilizedPairIsLeftAsPassed) {
+  for (int c = 0; c < 2; ++c) {
+    for (int j = 0; j < 200; ++j) h_.outputs.stabilized.values(j, c) = 7.0f + static_cast<float>(c);
+  }
+  h_.call(set_, "two.rwl");
+  for (int c = 0; c < 2; ++c) {
+    for (int j = 0; j < 200; ++j) ASSERT_EQ(h_.outputs.stabilized.values(j, c), 7.0f + static_cast<float>(c)) << j;
+  }
+  EXPECT_FALSE(dir_.exists("two_Std_RBAR.txt"));
+}
+
+// Per-series curves below the floor of 0.02 are raised to it before the
+// indices are formed, and the curves file holds the raised curve.
+TEST_F(TwoSeries, CurvesBelowTheFloorAreRaisedToIt) {
+  series_[0].values = alternating(50, 0.005f, 0.015f);  // its mean line: 0.01
+  set_ = makeSeriesSet(h_.profile.limits, series_);
+  h_.call(set_, "two.rwl");
+  const std::vector<TestSeries> curves = {{"A", 1801, std::vector<float>(50, 0.02f)},
+                                          {"B", 1821, std::vector<float>(80, 4.0f)}};
+  const std::vector<TestSeries> indices = {{"A", 1801, alternating(50, 0.25f, 0.75f)},
+                                           {"B", 1821, alternating(80, 0.5f, 1.5f)}};
+  EXPECT_EQ(dir_.read("two_STD_RAW_Curves.txt"), seriesFile(set_, curves, "stdcrv"));
+  EXPECT_EQ(dir_.read("two_STD_RAW_Ratios.txt"), seriesFile(set_, indices, "stdind"));
+}
+
+// The series that starts the data set under a single-series lead of 20
+// years keeps its lead as measured; its years after the lead are brought
+// back to their own mean (3), not to the mean of the whole series (2.2).
+TEST_F(TwoSeries, TheSeriesStartingTheLeadIsRescaledOverItsYearsAfterIt) {
+  series_[0].values.assign(20, 1.0f);
+  series_[0].values.resize(50, 3.0f);
+  series_[1].values.assign(80, 2.0f);
+  set_ = makeSeriesSet(h_.profile.limits, series_);
+  h_.call(set_, "two.rwl");
+  LineBuffer a;
+  trrw(a, TucsonLayout::kRingWidths,
+       TucsonSeriesOut{.id = "A", .firstYear = 1801, .values = series_[0].values, .tag = "ssfraw"});
+  EXPECT_NE(dir_.read("two_SSF_RAW_Data.txt").find(a.text), std::string::npos);
+}
+
+// The years of low sample depth left out of the final scale: those of
+// depth 5 or less, unless no year reaches depth 6 or fewer than 20 years
+// would remain; then those of depth 1. The final standard chronology has
+// mean 1 over the years after that lead.
+TEST(LowDepthLead, FallsBackToTheSingleSeriesLead) {
+  struct Case {
+    const char* name;
+    int sixthStart;  // first year index of a sixth series; 0: none
+    int lead;        // the lead the final scale leaves out
+  };
+  // One series over years 0-99, four more from year 5 (lead1 = 5).
+  const Case cases[] = {{"no year of depth 6", 0, 5},
+                        {"15 years of depth 6", 85, 5},
+                        {"25 years of depth 6", 75, 75}};
+  for (const Case& c : cases) {
+    ScratchDir dir("engine_low_depth");
+    EngineHarness h(smallProfile(batchProfile(), 200, 8));
+    h.settings = meanLineSettings();
+    h.settings.tolerance = 1.0f;
+    std::vector<TestSeries> series = {{"A", 1701, cycleValues(1u, 100)}};
+    for (int i = 1; i < 5; ++i) series.push_back({"S" + std::to_string(i), 1706, cycleValues(10u * i, 95, 5)});
+    if (c.sixthStart > 0) {
+      series.push_back({"F", 1701 + c.sixthStart, cycleValues(99u, 100 - c.sixthStart, c.sixthStart)});
+    }
+    h.call(makeSeriesSet(h.profile.limits, series), "depth.rwl");
+    ASSERT_EQ(h.rerun.retry, 0) << c.name;
+    const std::span<const float> stdcrn = h.outputs.standard.values.column(0);
+    EXPECT_NEAR(mnsd(stdcrn.subspan(c.lead, 100 - c.lead)).mean, 1.0f, 1e-5f) << c.name;
+    // The first run's chronology was centred over the years after lead1.
+    const std::span<const float> first = h.outputs.iterationChronologies.column(0);
+    EXPECT_NEAR(mnsd(first.subspan(5, 95)).mean, 1.0f, 1e-5f) << c.name;
+    if (c.lead != 5) {
+      EXPECT_GT(std::fabs(stdcrn[0] - first[0]), 1e-3f) << c.name;
+    }
+  }
+}
+
 // A running-RBAR window over two series: no window has the three pairs an
 // RBAR needs, so running RBAR leaves the chronology unadjusted, and the
 // stabilized pair is that chronology, centred, never a division by an
