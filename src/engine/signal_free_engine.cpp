@@ -100,11 +100,6 @@ void SignalFreeEngine::say(std::string_view line) { writeLine(console_, line); }
 
 void SignalFreeEngine::report(std::string_view line) { run_->report.writeLine(line); }
 
-void SignalFreeEngine::sayBoth(std::string_view consoleLine, std::string_view reportLine) {
-  say(consoleLine);
-  report(reportLine);
-}
-
 void SignalFreeEngine::showCurves(EngineView view, std::span<const float> y1, std::span<const float> y2,
                                   std::span<const float> ref, int refWidth, std::string_view ylab,
                                   std::string_view title, std::string_view leg1,

@@ -197,7 +197,6 @@ class SignalFreeEngine {
 
   // ---- shared helpers (signal_free_engine.cpp)
   void say(std::string_view line);             // console line
-  void sayBoth(std::string_view console, std::string_view report);  // console and report
   void report(std::string_view line);
   void showCurves(EngineView view, std::span<const float> y1, std::span<const float> y2,
                   std::span<const float> ref, int refWidth, std::string_view ylab,
