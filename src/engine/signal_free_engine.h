@@ -139,6 +139,11 @@ class SignalFreeEngine {
   // to the iterations made; the report file prints them to 8 decimals).
   ConvergenceStats iterationStatistics(int k) const;
 
+  // After a call in per-series mode: the curve code series i (0-based)
+  // was fitted with in iteration k (1-based, up to the iterations made),
+  // after the oscillation fallback.
+  int curveCode(int series, int k) const;
+
  private:
   enum class Stage { kStandard, kSignalFree };
   enum class Outcome { kConverged, kIterationLimit, kGaveUp, kRerun };

@@ -46,6 +46,10 @@ ConvergenceStats SignalFreeEngine::iterationStatistics(int k) const {
                           .md2 = statHistory_[kWtMedian][at]};
 }
 
+int SignalFreeEngine::curveCode(int series, int k) const {
+  return codes_[static_cast<std::size_t>(series) * kMaxIterations + static_cast<std::size_t>(k - 1)];
+}
+
 SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
   RunSettings& s = settings();
   if (option() == kCurveRawData) option() = kCurveMean;

@@ -1,0 +1,200 @@
+// The final stage: the outcome message and the plots of a converged run,
+// the splines of the iteration chronologies by span, the stabilized pair
+// left alone without running RBAR and rescaled with it, and the iteration
+// chronologies brought to the first run's scale after a re-run.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_run.h"
+#include "fitting/moments.h"
+#include "support/scratch_dir.h"
+
+namespace tolv {
+namespace {
+
+using namespace testing;
+
+std::vector<float> alternating(int n, float a, float b) {
+  std::vector<float> v(static_cast<std::size_t>(n));
+  for (int j = 0; j < n; ++j) v[static_cast<std::size_t>(j)] = j % 2 == 0 ? a : b;
+  return v;
+}
+
+// Two series over the same `nyrs` years from 1001 on, mean-line curves:
+// the first iteration converges.
+SeriesSet twoSeries(const BuildLimits& limits, int nyrs) {
+  return makeSeriesSet(limits, {{"A", 1001, alternating(nyrs, 1.0f, 3.0f)}, {"B", 1001, alternating(nyrs, 2.0f, 6.0f)}});
+}
+
+RunSettings meanLineSettings() {
+  RunSettings s;
+  s.indexMode = IndexMode::kRatios;
+  s.meanChoice = MeanChoice::kArithmetic;
+  s.curveOption = kCurveMean;
+  s.rbarWindow = 0;
+  return s;
+}
+
+// Years of depth 5 or less at the start of the span.
+int lowDepthLead(const Chronology& c) {
+  int lead = 0;
+  while (c.sampleDepth[static_cast<std::size_t>(lead)] <= 5) ++lead;
+  return lead;
+}
+
+// nm046 (289 years) converges in the seventh iteration with the defaults:
+// the message, the titles with the count in three characters, the
+// convergence statistics of every iteration, one difference curve per
+// iteration and one spline per iteration chronology (iterations 0 to 7).
+TEST(ConvergedRun, ShowsItsIterationsInTheMessagesAndPlots) {
+  ScratchDir dir("engine_final_nm046");
+  const ProgramProfile profile = smallProfile(batchProfile());
+  const SeriesSet set = makeSeriesSet(profile.limits, tucsonSeries("nm046.rwl"));
+  EngineHarness h(profile);
+  h.settings.rbarWindow = 0;
+  h.call(set, "nm046.rwl");
+  ASSERT_EQ(h.rerun.retry, 0);
+  ASSERT_EQ(h.outputs.iterations, 7);
+  EXPECT_EQ(h.console.output(), "\n Final iteration with convergence (<0.0001 change):  7\n");
+  h.report.flush();
+  EXPECT_NE(dir.read("report.txt").find("\n\n FINAL ITERATION WITH CONVERGENCE (<0.0001 CHANGE):  7\n"),
+            std::string::npos);
+
+  // The final stage's views, in their order.
+  const std::vector<EngineView> order = {EngineView::kRawDataComparison, EngineView::kCurveComparison,
+                                         EngineView::kIndexComparison,   EngineView::kChronologies,
+                                         EngineView::kConvergence,       EngineView::kIterationDifferences,
+                                         EngineView::kIterationSplines};
+  ASSERT_GE(h.views.shown.size(), order.size());
+  const std::size_t at = h.views.shown.size() - order.size();
+  for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(h.views.shown[at + k].view, order[k]) << k;
+  EXPECT_EQ(h.views.shown[at].leg2, "Iteration:   7");
+
+  const RecordedView& chronologies = h.views.shown[at + 3];
+  EXPECT_EQ(chronologies.title, "Robust Original & Signal Free Chronology, Iter =  7");
+  EXPECT_EQ(chronologies.n, 289);
+  EXPECT_EQ(chronologies.first, 1681);
+
+  const RecordedView& convergence = h.views.shown[at + 4];
+  EXPECT_EQ(convergence.title, "Iteration Convergence Statistics, Iter =  7");
+  EXPECT_EQ(convergence.n, 7);
+  EXPECT_EQ(convergence.first, 1);
+  EXPECT_EQ(convergence.refWidth, 2);
+  for (int k = 1; k <= 7; ++k) {
+    EXPECT_EQ(convergence.y1[k - 1], h.engine.iterationStatistics(k).mn2) << k;
+    EXPECT_EQ(convergence.y2[k - 1], h.engine.iterationStatistics(k).md2) << k;
+  }
+
+  const RecordedView& differences = h.views.shown[at + 5];
+  EXPECT_EQ(differences.ncol, 7);
+  EXPECT_EQ(differences.n, 289);
+  EXPECT_EQ(differences.first, 1681);
+  EXPECT_EQ(differences.kind, 3);
+
+  const RecordedView& splines = h.views.shown[at + 6];
+  EXPECT_EQ(splines.ncol, 8);
+  EXPECT_EQ(splines.title, "Signal Free Chronology Iterations: 30-Yr Splines");
+  EXPECT_EQ(splines.leg1, " Iteration:   0");
+  EXPECT_EQ(splines.leg2, "  Iteration:   7");
+  EXPECT_EQ(splines.kind, 4);
+}
+
+TEST(IterationSplines, WavelengthFollowsTheSpan) {
+  struct Case {
+    int nyrs;
+    const char* title;
+  };
+  const Case cases[] = {
+      {100, "Signal Free Chronology Iterations: 10-Yr Splines"},
+      {101, "Signal Free Chronology Iterations: 30-Yr Splines"},
+      {500, "Signal Free Chronology Iterations: 30-Yr Splines"},
+      {501, "Signal Free Chronology Iterations: 50-Yr Splines"},
+      {2000, "Signal Free Chronology Iterations: 50-Yr Splines"},
+      {2001, "Signal Free Chronology Iterations: 100-Yr Splines"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir("engine_iteration_splines");
+    EngineHarness h(smallProfile(batchProfile(), 2100, 8));
+    h.settings = meanLineSettings();
+    h.call(twoSeries(h.profile.limits, c.nyrs), "span.rwl");
+    const RecordedView* splines = h.views.find(EngineView::kIterationSplines);
+    ASSERT_NE(splines, nullptr) << c.nyrs;
+    EXPECT_EQ(splines->title, c.title) << c.nyrs;
+    EXPECT_EQ(splines->n, c.nyrs);
+  }
+}
+
+// Without a running-RBAR window the stabilized pair comes back as it was
+// passed, and the mean line's final detrending question is not asked.
+TEST(WithoutRunningRbar, StabilizedPairIsLeftAsPassed) {
+  ScratchDir dir("engine_no_rbar");
+  EngineHarness h(smallProfile(batchProfile(), 200, 8));
+  h.settings = meanLineSettings();
+  constexpr float kPassed = 7.25f;
+  for (int c = 0; c < 2; ++c) {
+    for (float& v : h.outputs.stabilized.values.column(c)) v = kPassed;
+  }
+  h.call(twoSeries(h.profile.limits, 100), "norbar.rwl");
+  for (int c = 0; c < 2; ++c) {
+    for (const float v : h.outputs.stabilized.values.column(c)) ASSERT_EQ(v, kPassed) << "column " << c;
+  }
+  EXPECT_EQ(h.console.output().find("Final RCS chronology detrending?"), std::string::npos);
+  EXPECT_FALSE(dir.exists("norbar_Ssf_RBAR.txt"));
+}
+
+// With running RBAR (no additional spline, so no question) the stabilized
+// pair ends with mean 1 over the years after the low-depth lead, and the
+// spread of the first run's chronology for ratios after a re-run, else the
+// spreads of the final standard and signal-free chronologies. After a
+// re-run the iteration chronologies take the mean and spread of iteration
+// 0 as well.
+TEST(FinalScale, StabilizedPairAndIterationsTakeTheirReferenceSpread) {
+  struct Case {
+    IndexMode mode;
+    bool rerun;
+  };
+  const ProgramProfile profile = smallProfile(batchProfile());
+  const SeriesSet set = makeSeriesSet(profile.limits, tucsonSeries("nm046.rwl"));
+  const int nyrs = set.summary().count;
+  for (const Case c : {Case{IndexMode::kRatios, false}, Case{IndexMode::kRatios, true},
+                       Case{IndexMode::kResiduals, true}}) {
+    ScratchDir dir("engine_final_scale");
+    EngineHarness h(profile);
+    h.settings.indexMode = c.mode;
+    h.settings.extraSpline = 0;
+    h.settings.tolerance = 0.001f;  // a few iterations
+    h.call(set, "nm046.rwl");
+    if (c.rerun) {
+      h.rerun.retry = 1;
+      h.call(set, "nm046.rwl");
+    }
+    ASSERT_EQ(h.rerun.retry, 0);
+    const std::string what = std::string(c.mode == IndexMode::kRatios ? "ratios" : "residuals") +
+                             (c.rerun ? " re-run" : " first run");
+    const int lead6 = lowDepthLead(h.outputs.signalFree);
+    const auto range = [&](std::span<const float> x) { return mnsd(x.subspan(lead6, nyrs - lead6)); };
+    const MeanSd first = range(h.outputs.iterationChronologies.column(0));
+    const bool firstSpread = c.mode == IndexMode::kRatios && c.rerun;
+    const float targets[2] = {firstSpread ? first.sd : range(h.outputs.standard.values.column(0)).sd,
+                              firstSpread ? first.sd : range(h.outputs.signalFree.values.column(0)).sd};
+    for (int col = 0; col < 2; ++col) {
+      const MeanSd stabilized = range(h.outputs.stabilized.values.column(col));
+      EXPECT_NEAR(stabilized.mean, 1.0f, 1e-5f) << what << " column " << col;
+      EXPECT_NEAR(stabilized.sd, targets[col], 1e-5f) << what << " column " << col;
+    }
+    if (c.rerun) {
+      ASSERT_GT(h.outputs.iterations, 1) << what;
+      for (int k = 1; k <= h.outputs.iterations; ++k) {
+        const MeanSd iteration = range(h.outputs.iterationChronologies.column(k));
+        EXPECT_NEAR(iteration.mean, first.mean, 1e-5f) << what << " iteration " << k;
+        EXPECT_NEAR(iteration.sd, first.sd, 1e-5f) << what << " iteration " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolv

@@ -1,0 +1,239 @@
+// The signal-free iterations step by step: the signal-free series of each
+// index mode, the years and depths of the convergence statistics, the
+// rising test from the seventh iteration on, the fallback of oscillating
+// curve codes, and the spread of the indices on re-runs of ratios.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine_run.h"
+#include "fitting/convergence_stats.h"
+#include "fitting/moments.h"
+#include "support/scratch_dir.h"
+
+namespace tolv {
+namespace {
+
+using namespace testing;
+
+// Index files hold 0.001 (of a mm or of an index): values read back are
+// within half of that.
+constexpr float kFileResolution = 0.0005f;
+
+std::vector<float> alternating(int n, float a, float b) {
+  std::vector<float> v(static_cast<std::size_t>(n));
+  for (int j = 0; j < n; ++j) v[static_cast<std::size_t>(j)] = j % 2 == 0 ? a : b;
+  return v;
+}
+
+// The series of one of the engine's series files, read back.
+std::vector<TucsonFileSeries> seriesFile(const ScratchDir& dir, const std::string& name) {
+  return readTucsonFile((dir.path() / name).string());
+}
+
+// Years of depth 5 or less at the start of the span (the data sets used
+// here reach depth 6 well within their spans).
+int lowDepthLead(const Chronology& c) {
+  int lead = 0;
+  while (c.sampleDepth[static_cast<std::size_t>(lead)] <= 5) ++lead;
+  return lead;
+}
+
+// Three series over 1801-1850 with mean lines 2, 4 and 0.2, each
+// alternating at half and one and a half times its mean: every index
+// series is 0.5, 1.5, ..., and so is the chronology. The signal-free
+// series of the first iteration: ratios x / 0.5 and x / 1.5, the constant
+// mean of each series; residuals x - 0.5 and x - 1.5 brought back to the
+// series' mean: 1.5, 2.5 (A), 2.5, 5.5 (B) and 0.6, -0.2 (C), which is
+// raised by 0.2 to 0.8, 0 before its mean line 0.4 is fitted.
+TEST(SignalFreeSeries, AreFreedOfTheChronologyAndBroughtBackToTheirMean) {
+  struct Case {
+    IndexMode mode;
+    std::vector<std::vector<float>> data;  // two values of each series, repeated
+    std::vector<float> curves;
+  };
+  const Case cases[] = {
+      {IndexMode::kRatios, {{2.0f, 2.0f}, {4.0f, 4.0f}, {0.2f, 0.2f}}, {2.0f, 4.0f, 0.2f}},
+      {IndexMode::kResiduals, {{1.5f, 2.5f}, {2.5f, 5.5f}, {0.8f, 0.0f}}, {2.0f, 4.0f, 0.4f}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir("engine_signal_free_series");
+    EngineHarness h(smallProfile(batchProfile(), 200, 8));
+    h.settings.indexMode = c.mode;
+    h.settings.meanChoice = MeanChoice::kArithmetic;
+    h.settings.curveOption = kCurveMean;
+    h.settings.rbarWindow = 0;
+    h.settings.tolerance = 10.0f;  // the first iteration converges
+    const SeriesSet set = makeSeriesSet(h.profile.limits, {{"A", 1801, alternating(50, 1.0f, 3.0f)},
+                                                           {"B", 1801, alternating(50, 2.0f, 6.0f)},
+                                                           {"C", 1801, alternating(50, 0.1f, 0.3f)}});
+    h.call(set, "three.rwl");
+    ASSERT_EQ(h.outputs.iterations, 1);
+    const std::string kind = c.mode == IndexMode::kRatios ? "ratios" : "residuals";
+    const std::vector<TucsonFileSeries> data = seriesFile(dir, "three_SSF_RAW_Data.txt");
+    const std::vector<TucsonFileSeries> curves = seriesFile(dir, "three_SSF_RAW_Curves.txt");
+    ASSERT_EQ(data.size(), 3u);
+    ASSERT_EQ(curves.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      ASSERT_EQ(data[i].values.size(), 50u);
+      for (std::size_t j = 0; j < 50; ++j) {
+        EXPECT_NEAR(data[i].values[j], c.data[i][j % 2], kFileResolution) << kind << " series " << i << " year " << j;
+        EXPECT_NEAR(curves[i].values[j], c.curves[i], kFileResolution) << kind << " series " << i << " year " << j;
+      }
+    }
+  }
+}
+
+class Ca533Iterations : public ::testing::Test {
+ protected:
+  Ca533Iterations() : dir_("engine_iterations_ca533"), profile_(smallProfile(batchProfile())),
+            set_(makeSeriesSet(profile_.limits, tucsonSeries("ca533.rwl"))) {}
+
+  ScratchDir dir_;
+  ProgramProfile profile_;
+  SeriesSet set_;
+};
+
+// With the default median tests and the age-dependent spline the
+// criterion (WT MD) rises from iteration 4 to 5, but only a rise from the
+// seventh iteration on asks for a re-run.
+TEST_F(Ca533Iterations, RisesBeforeTheSeventhIterationAreNoTest) {
+  EngineHarness h(profile_);
+  h.settings.rbarWindow = 0;
+  h.call(set_, "ca533.rwl");
+  ASSERT_GT(h.engine.iterationStatistics(5).md2, h.engine.iterationStatistics(4).md2);
+  EXPECT_GT(h.engine.iterationStatistics(7).md2, h.engine.iterationStatistics(6).md2);
+  EXPECT_EQ(h.rerun.retry, 1);
+  EXPECT_EQ(h.outputs.iterations, 6);
+}
+
+// The statistics of the first iteration, without the high-pass spline and
+// the re-centring, are those of |iteration 0 - iteration 1|: over every
+// year with the depth of every year, or with the tweaks over the years
+// after the low-depth lead with their own depths.
+TEST_F(Ca533Iterations, StatisticsCoverTheYearsAfterTheLowDepthLeadWithTheTweaks) {
+  for (const bool tweaks : {false, true}) {
+    EngineHarness h(profile_);
+    h.settings.rbarWindow = 0;
+    h.settings.highPass = false;
+    h.settings.recentre = false;
+    h.settings.tweaks = tweaks;
+    h.call(set_, "ca533.rwl");
+    const int nyrs = set_.summary().count;
+    const int lead6 = lowDepthLead(h.outputs.signalFree);
+    ASSERT_GT(lead6, 0);
+    const int from = tweaks ? lead6 : 0;
+    const YearMatrix& itercrn = h.outputs.iterationChronologies;
+    std::vector<float> change;
+    for (int j = from; j < nyrs; ++j) change.push_back(std::fabs(itercrn(j, 0) - itercrn(j, 1)));
+    std::vector<float> work(change.size());
+    const std::span<const int> depth = std::span<const int>(h.outputs.signalFree.sampleDepth).subspan(from);
+    const ConvergenceStats expected = sftest(change, work, depth);
+    const ConvergenceStats got = h.engine.iterationStatistics(1);
+    EXPECT_EQ(got.mn1, expected.mn1) << "tweaks " << tweaks;
+    EXPECT_EQ(got.md1, expected.md1) << "tweaks " << tweaks;
+    EXPECT_EQ(got.mn2, expected.mn2) << "tweaks " << tweaks;
+    EXPECT_EQ(got.md2, expected.md2) << "tweaks " << tweaks;
+  }
+}
+
+// From the fifth iteration on a series whose curve code changed from the
+// previous iteration falls back (a spline of 66 % of its length after the
+// negative exponential, the mean line after the others) and keeps falling
+// back. Up to the fourth iteration the run is the one with the codes kept,
+// so in the fifth a series falls back exactly where the kept run's code
+// changed.
+TEST(CurveCodes, OscillatingCodesFallBackFromTheFifthIterationAndStay) {
+  struct Case {
+    const char* file;
+    CurveOption option;
+    CurveOption fallback;
+  };
+  const ProgramProfile profile = smallProfile(batchProfile());
+  for (const Case c : {Case{"ca533.rwl", kCurveNegExp, -66}, Case{"co021.rwl", kCurveNegExp, -66},
+                       Case{"co021.rwl", kCurveNegExpNonRising, kCurveMean}}) {
+    ScratchDir dir("engine_curve_codes");
+    const SeriesSet set = makeSeriesSet(profile.limits, tucsonSeries(c.file));
+    const auto run = [&](bool keepCode) {
+      auto h = std::make_unique<EngineHarness>(profile);
+      h->settings.rbarWindow = 0;
+      h->settings.curveOption = c.option;
+      h->settings.keepCode = keepCode;
+      h->settings.tolerance = 1e-9f;  // no convergence: the statistics rise at last
+      h->call(set, c.file);
+      return h;
+    };
+    const auto kept = run(true);
+    const auto fallback = run(false);
+    const std::string what = std::string(c.file) + " option " + std::to_string(c.option);
+    ASSERT_GE(kept->outputs.iterations, 5) << what;
+    ASSERT_GE(fallback->outputs.iterations, 5) << what;
+    int fellBack = 0;
+    for (int i = 0; i < set.count; ++i) {
+      for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(fallback->engine.curveCode(i, k), kept->engine.curveCode(i, k)) << what << " series " << i;
+      }
+      const bool changed = kept->engine.curveCode(i, 5) != kept->engine.curveCode(i, 4);
+      EXPECT_EQ(fallback->engine.curveCode(i, 5), changed ? c.fallback : kept->engine.curveCode(i, 5))
+          << what << " series " << i;
+      fellBack += changed ? 1 : 0;
+      for (int k = 6; k <= fallback->outputs.iterations; ++k) {
+        if (fallback->engine.curveCode(i, k - 1) == c.fallback) {
+          EXPECT_EQ(fallback->engine.curveCode(i, k), c.fallback) << what << " series " << i << " iteration " << k;
+        }
+      }
+    }
+    EXPECT_GT(fellBack, 0) << what;
+  }
+}
+
+// On a re-run of ratios every series' signal-free indices take the spread
+// of its first-run indices; on the first run, and for residuals, the
+// spread rescaling leaves them as they are.
+TEST(IndexSpread, RatioReRunsTakeEachSeriesFirstRunSpread) {
+  struct Case {
+    IndexMode mode;
+    bool rerun;
+    bool toFirstSpread;
+  };
+  const ProgramProfile profile = smallProfile(batchProfile());
+  const SeriesSet set = makeSeriesSet(profile.limits, tucsonSeries("gp.rwl"));
+  const int firstYear = set.summary().first;
+  for (const Case c : {Case{IndexMode::kRatios, false, false}, Case{IndexMode::kRatios, true, true},
+                       Case{IndexMode::kResiduals, true, false}}) {
+    ScratchDir dir("engine_index_spread");
+    EngineHarness h(profile);
+    h.settings.rbarWindow = 0;
+    h.settings.indexMode = c.mode;
+    h.call(set, "gp.rwl");
+    if (c.rerun) {
+      h.rerun.retry = 1;
+      h.call(set, "gp.rwl");
+    }
+    const std::string kind = c.mode == IndexMode::kRatios ? "Ratios" : "Resids";
+    const std::vector<TucsonFileSeries> first = seriesFile(dir, "gp_STD_RAW_" + kind + ".txt");
+    const std::vector<TucsonFileSeries> last = seriesFile(dir, "gp_SSF_RAW_" + kind + ".txt");
+    ASSERT_EQ(last.size(), static_cast<std::size_t>(set.count));
+    int moved = 0;
+    for (int i = 0; i < set.count; ++i) {
+      const std::vector<float>& shown = last[static_cast<std::size_t>(i)].values;
+      const std::size_t n = shown.size();
+      // The last iteration's indices before their spread rescaling.
+      const std::span<const float> before =
+          h.engine.lastIndices().column(i).subspan(static_cast<std::size_t>(set.years[i].first - firstYear), n);
+      const float target = c.toFirstSpread ? mnsd(first[static_cast<std::size_t>(i)].values).sd : mnsd(before).sd;
+      EXPECT_NEAR(mnsd(shown).sd, target, 2e-4f) << kind << " rerun " << c.rerun << " series " << i;
+      EXPECT_NEAR(mnsd(shown).mean, mnsd(before).mean, 2e-4f) << kind << " rerun " << c.rerun << " series " << i;
+      moved += std::fabs(mnsd(before).sd - target) > 2e-3f ? 1 : 0;
+    }
+    if (c.toFirstSpread) {
+      EXPECT_GT(moved, set.count / 2);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolv
