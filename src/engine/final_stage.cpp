@@ -123,8 +123,13 @@ void SignalFreeEngine::reportOutcome(Outcome outcome) {
   };
   switch (outcome) {
     case Outcome::kConverged:
-      both("Final iteration with convergence (<", "FINAL ITERATION WITH CONVERGENCE (<", 2);
-      break;
+      // The message goes by the count: a run that converges in its last
+      // allowed iteration has used them all.
+      if (iterations_ < kMaxIterations) {
+        both("Final iteration with convergence (<", "FINAL ITERATION WITH CONVERGENCE (<", 2);
+        break;
+      }
+      [[fallthrough]];
     case Outcome::kIterationLimit:
       both("Maximum iterations used without converging (<", "MAXIMUM ITERATIONS USED WITHOUT CONVERGING (<", 3);
       say("");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,56 @@ TEST(ConvergedRun, ShowsItsIterationsInTheMessagesAndPlots) {
   EXPECT_EQ(splines.leg1, " Iteration:   0");
   EXPECT_EQ(splines.leg2, "  Iteration:   7");
   EXPECT_EQ(splines.kind, 4);
+}
+
+// Four overlapping series that share a rising signal: with the
+// age-dependent spline and the mean test the chronology's change shrinks
+// in every iteration up to the hundredth. A tolerance of that last
+// change converges in the hundredth iteration, which is reported as the
+// iteration limit it reached (it was reported as a convergence in
+// iteration "**").
+TEST(ConvergedRun, InTheHundredthIterationReportsTheIterationLimit) {
+  std::vector<TestSeries> series;
+  for (int i = 0; i < 4; ++i) {
+    TestSeries s{"S" + std::to_string(i + 1), 1801 + 10 * i, {}};
+    for (int k = 0; k < 150; ++k) {
+      const float year = static_cast<float>(s.firstYear + k);
+      s.values.push_back((1.0f + 0.3f * static_cast<float>(i) + 0.01f * static_cast<float>(k)) *
+                         (1.0f + (year - 1800.0f) / 200.0f) *
+                         (1.0f + 0.1f * std::sin(0.7f * year + static_cast<float>(i))));
+    }
+    series.push_back(std::move(s));
+  }
+  const ProgramProfile profile = smallProfile(batchProfile(), 400, 8);
+  const SeriesSet set = makeSeriesSet(profile.limits, series);
+  const auto run = [&](float tolerance) {
+    auto h = std::make_unique<EngineHarness>(profile);
+    h->settings.indexMode = IndexMode::kRatios;
+    h->settings.meanChoice = MeanChoice::kArithmetic;
+    h->settings.rbarWindow = 0;
+    h->settings.highPass = false;
+    h->settings.medianTest = false;
+    h->settings.tolerance = tolerance;
+    h->call(set, "slow.rwl");
+    return h;
+  };
+  ScratchDir dir("engine_hundredth");
+  const auto limit = run(-1.0f);
+  ASSERT_EQ(limit->outputs.iterations, kMaxIterations);
+  const float last = limit->engine.iterationStatistics(kMaxIterations).mn2;  // the criterion: WT MN
+  ASSERT_LT(last, limit->engine.iterationStatistics(kMaxIterations - 1).mn2);
+
+  const auto h = run(last);
+  EXPECT_EQ(h->rerun.retry, 0);
+  EXPECT_EQ(h->outputs.iterations, kMaxIterations);
+  const std::string& console = h->console.output();
+  EXPECT_NE(console.find("\n Maximum iterations used without converging (<0.0000 change): 100\n\n"
+                         " If you are not satisfied, try a simpler (more monotonic) curve fit like a negative\n"),
+            std::string::npos);
+  EXPECT_EQ(console.find("Final iteration with convergence"), std::string::npos);
+  h->report.flush();
+  EXPECT_NE(dir.read("report.txt").find(" MAXIMUM ITERATIONS USED WITHOUT CONVERGING (<0.0000 CHANGE): 100"),
+            std::string::npos);
 }
 
 TEST(IterationSplines, WavelengthFollowsTheSpan) {
