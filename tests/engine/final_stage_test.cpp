@@ -197,6 +197,50 @@ TEST(WithoutRunningRbar, StabilizedPairIsLeftAsPassed) {
   EXPECT_FALSE(dir.exists("norbar_Ssf_RBAR.txt"));
 }
 
+// Series of constant measurements: every index is 1, every index series
+// and every chronology is without spread (up to the rounding of the
+// re-run's constant). A first run and its re-run (of ratios, whose
+// spreads go to the first run's) give chronologies of 1 and files of
+// indices of 1, never a division by a spread of 0.
+TEST(WithoutSpread, ConstantSeriesGiveChronologiesOfOne) {
+  constexpr float kRounding = 1e-5f;
+  for (const MeanChoice mean : {MeanChoice::kArithmetic, MeanChoice::kBiweight}) {
+    ScratchDir dir("engine_without_spread");
+    EngineHarness h(smallProfile(batchProfile(), 200, 8), {"", ""});  // no final detrending, twice
+    h.settings = meanLineSettings();
+    h.settings.meanChoice = mean;
+    h.settings.rbarWindow = 21;
+    h.settings.extraSpline = 0;
+    const SeriesSet set = makeSeriesSet(h.profile.limits, {{"A", 1801, std::vector<float>(60, 1.5f)},
+                                                           {"B", 1811, std::vector<float>(70, 2.5f)},
+                                                           {"C", 1821, std::vector<float>(80, 0.5f)}});
+    for (const int retry : {0, 1}) {
+      const std::string what = std::string(mean == MeanChoice::kArithmetic ? "mean" : "biweight") + " retry " +
+                               std::to_string(retry);
+      h.rerun.retry = retry;
+      h.call(set, "flat.rwl");
+      ASSERT_EQ(h.rerun.retry, 0) << what;
+      for (const Chronology* c : {&h.outputs.standard, &h.outputs.signalFree, &h.outputs.stabilized}) {
+        for (int col = 0; col < 2; ++col) {
+          // Column 2 of the standard and signal-free chronologies: their spread.
+          const float expected = col == 0 || c == &h.outputs.stabilized ? 1.0f : 0.0f;
+          for (int j = 0; j < 100; ++j) {
+            EXPECT_NEAR(c->values(j, col), expected, kRounding) << what << " year " << j << " column " << col;
+          }
+        }
+      }
+      for (int k = 0; k <= h.outputs.iterations; ++k) {
+        for (int j = 0; j < 100; ++j) {
+          EXPECT_NEAR(h.outputs.iterationChronologies(j, k), 1.0f, kRounding) << what << " iteration " << k;
+        }
+      }
+      for (const TucsonFileSeries& s : readTucsonFile((dir.path() / "flat_SSF_RAW_Ratios.txt").string())) {
+        for (const float v : s.values) EXPECT_EQ(v, 1.0f) << what << " " << s.id;
+      }
+    }
+  }
+}
+
 // With running RBAR (no additional spline, so no question) the stabilized
 // pair ends with mean 1 over the years after the low-depth lead, and the
 // spread of the first run's chronology for ratios after a re-run, else the
