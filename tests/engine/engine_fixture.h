@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "common/program_profile.h"
+#include "common/run_settings.h"
 #include "common/series_set.h"
 #include "engine/engine_views.h"
+#include "fitting/curve_option.h"
 #include "support/scratch_dir.h"
 #include "support/tucson_file.h"
 
@@ -63,6 +65,32 @@ inline std::vector<float> cycleValues(unsigned seed, int n, int cycleStart = 0) 
     v.push_back(1.5f + 0.4f * std::sin(6.2831855f * phase) + 0.3f * noise - 0.001f * static_cast<float>(j));
   }
   return v;
+}
+
+// Values alternating a and b, starting with a.
+inline std::vector<float> alternating(int n, float a, float b) {
+  std::vector<float> v(static_cast<std::size_t>(n));
+  for (int j = 0; j < n; ++j) v[static_cast<std::size_t>(j)] = j % 2 == 0 ? a : b;
+  return v;
+}
+
+// Settings of data small enough to follow by hand: ratios of mean-line
+// curves, arithmetic means, no running RBAR.
+inline RunSettings meanLineSettings() {
+  RunSettings s;
+  s.indexMode = IndexMode::kRatios;
+  s.meanChoice = MeanChoice::kArithmetic;
+  s.curveOption = kCurveMean;
+  s.rbarWindow = 0;
+  return s;
+}
+
+// Years of depth 5 or less at the start of a chronology's span (for data
+// sets that reach depth 6 within their span).
+inline int lowDepthLead(const Chronology& c) {
+  int lead = 0;
+  while (c.sampleDepth[static_cast<std::size_t>(lead)] <= 5) ++lead;
+  return lead;
 }
 
 inline std::vector<TestSeries> tucsonSeries(const std::string& file) {

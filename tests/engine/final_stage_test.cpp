@@ -1,7 +1,7 @@
-// The final stage: the outcome message and the plots of a converged run,
-// the splines of the iteration chronologies by span, the stabilized pair
-// left alone without running RBAR and rescaled with it, and the iteration
-// chronologies brought to the first run's scale after a re-run.
+// The final stage: the outcome messages and the plots of a converged run,
+// the splines of the iteration chronologies by span, no final detrending
+// without running RBAR, chronologies without spread, and the stabilized
+// pair and the iteration chronologies brought to their reference scales.
 
 #include <gtest/gtest.h>
 
@@ -19,32 +19,10 @@ namespace {
 
 using namespace testing;
 
-std::vector<float> alternating(int n, float a, float b) {
-  std::vector<float> v(static_cast<std::size_t>(n));
-  for (int j = 0; j < n; ++j) v[static_cast<std::size_t>(j)] = j % 2 == 0 ? a : b;
-  return v;
-}
-
 // Two series over the same `nyrs` years from 1001 on, mean-line curves:
 // the first iteration converges.
 SeriesSet twoSeries(const BuildLimits& limits, int nyrs) {
   return makeSeriesSet(limits, {{"A", 1001, alternating(nyrs, 1.0f, 3.0f)}, {"B", 1001, alternating(nyrs, 2.0f, 6.0f)}});
-}
-
-RunSettings meanLineSettings() {
-  RunSettings s;
-  s.indexMode = IndexMode::kRatios;
-  s.meanChoice = MeanChoice::kArithmetic;
-  s.curveOption = kCurveMean;
-  s.rbarWindow = 0;
-  return s;
-}
-
-// Years of depth 5 or less at the start of the span.
-int lowDepthLead(const Chronology& c) {
-  int lead = 0;
-  while (c.sampleDepth[static_cast<std::size_t>(lead)] <= 5) ++lead;
-  return lead;
 }
 
 // nm046 (289 years) converges in the seventh iteration with the defaults:
@@ -179,20 +157,13 @@ TEST(IterationSplines, WavelengthFollowsTheSpan) {
   }
 }
 
-// Without a running-RBAR window the stabilized pair comes back as it was
-// passed, and the mean line's final detrending question is not asked.
-TEST(WithoutRunningRbar, StabilizedPairIsLeftAsPassed) {
+// Without a running-RBAR window the signal-free stage does not run, so
+// the mean line's final detrending question is not asked.
+TEST(WithoutRunningRbar, NoFinalDetrendingQuestion) {
   ScratchDir dir("engine_no_rbar");
   EngineHarness h(smallProfile(batchProfile(), 200, 8));
   h.settings = meanLineSettings();
-  constexpr float kPassed = 7.25f;
-  for (int c = 0; c < 2; ++c) {
-    for (float& v : h.outputs.stabilized.values.column(c)) v = kPassed;
-  }
   h.call(twoSeries(h.profile.limits, 100), "norbar.rwl");
-  for (int c = 0; c < 2; ++c) {
-    for (const float v : h.outputs.stabilized.values.column(c)) ASSERT_EQ(v, kPassed) << "column " << c;
-  }
   EXPECT_EQ(h.console.output().find("Final RCS chronology detrending?"), std::string::npos);
   EXPECT_FALSE(dir.exists("norbar_Ssf_RBAR.txt"));
 }

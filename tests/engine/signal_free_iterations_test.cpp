@@ -23,23 +23,9 @@ using namespace testing;
 // within half of that.
 constexpr float kFileResolution = 0.0005f;
 
-std::vector<float> alternating(int n, float a, float b) {
-  std::vector<float> v(static_cast<std::size_t>(n));
-  for (int j = 0; j < n; ++j) v[static_cast<std::size_t>(j)] = j % 2 == 0 ? a : b;
-  return v;
-}
-
 // The series of one of the engine's series files, read back.
 std::vector<TucsonFileSeries> seriesFile(const ScratchDir& dir, const std::string& name) {
   return readTucsonFile((dir.path() / name).string());
-}
-
-// Years of depth 5 or less at the start of the span (the data sets used
-// here reach depth 6 well within their spans).
-int lowDepthLead(const Chronology& c) {
-  int lead = 0;
-  while (c.sampleDepth[static_cast<std::size_t>(lead)] <= 5) ++lead;
-  return lead;
 }
 
 // Three series over 1801-1850 with mean lines 2, 4 and 0.2, each

@@ -19,13 +19,6 @@ namespace {
 
 using namespace testing;
 
-// Values alternating a and b, starting with a.
-std::vector<float> alternating(int n, float a, float b) {
-  std::vector<float> v(static_cast<std::size_t>(n));
-  for (int j = 0; j < n; ++j) v[static_cast<std::size_t>(j)] = j % 2 == 0 ? a : b;
-  return v;
-}
-
 // The three title lines and the line groups of the series, as the files hold them.
 std::string seriesFile(const SeriesSet& set, const std::vector<TestSeries>& series, std::string_view tag) {
   LineBuffer out;
@@ -35,15 +28,6 @@ std::string seriesFile(const SeriesSet& set, const std::vector<TestSeries>& seri
          TucsonSeriesOut{.id = s.id, .firstYear = s.firstYear, .values = s.values, .tag = tag});
   }
   return out.text;
-}
-
-RunSettings meanLineSettings() {
-  RunSettings s;
-  s.indexMode = IndexMode::kRatios;
-  s.meanChoice = MeanChoice::kArithmetic;
-  s.curveOption = kCurveMean;
-  s.rbarWindow = 0;
-  return s;
 }
 
 // Two series, 1801-1850 (1, 3, 1, ...) and 1821-1900 (2, 6, 2, ...): their
