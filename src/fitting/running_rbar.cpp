@@ -1,10 +1,13 @@
 #include "fitting/running_rbar.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <experimental/simd>
 #include <limits>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/fixed_format.h"
@@ -27,6 +30,12 @@ constexpr int kMaxBlocksPerPass = 8;
 // Fixed partition of the pairs, independent of the thread count, so the
 // 64-bit sums of every window come out the same on any machine.
 constexpr int kPairChunks = 256;
+
+// Years of RbarFile rows one thread formats at a time.
+constexpr int kRowsPerBlock = 256;
+
+// Windows of a pass whose chunk sums one thread adds up at a time.
+constexpr int kReduceWindows = 64;
 
 // Pair windows (one cross-sum step and correlation each, some ten
 // nanoseconds) worth waking one more thread for: a block of a small data
@@ -110,10 +119,14 @@ RunningRbarCalculator::RunningRbarCalculator(const BuildLimits& limits, int thre
   chunkSumSq_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
   chunkCount_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
   crossScratch_.resize(static_cast<std::size_t>(pool_.size()) * kWindowBlock);
+  productScratch_.resize(static_cast<std::size_t>(pool_.size()) * years);
+  rowScratch_.resize(static_cast<std::size_t>(pool_.size()) * 3 * years);
   windowSum_.resize(years);
   windowSumSq_.resize(years);
   windowCount_.resize(years);
   seriesPerWindow_.resize(years + 1);
+  rowText_.resize((years + kRowsPerBlock - 1) / kRowsPerBlock);
+  for (std::string& text : rowText_) text.reserve(kRowsPerBlock * (std::string_view(kRbarFileHeader).size() + 1));
 }
 
 RunbarResult RunningRbarCalculator::runbar(const YearMatrix& indices, const YearTable& years,
@@ -198,7 +211,19 @@ RunbarResult RunningRbarCalculator::runbar(const YearMatrix& indices, const Year
     }
   }
 
-  writeRbarFile(rbarFile, stat, g.first, g.nyrs);
+  // The file's rows formatted in blocks of years on the threads, written in order.
+  const int blocks = (g.nyrs + kRowsPerBlock - 1) / kRowsPerBlock;
+  std::atomic<int> nextBlock{0};
+  auto formatTask = [&](int) {
+    for (int b = nextBlock++; b < blocks; b = nextBlock++) {
+      std::string& text = rowText_[static_cast<std::size_t>(b)];
+      text.clear();
+      appendRbarFileRows(text, stat, g.first, b * kRowsPerBlock, std::min(g.nyrs, (b + 1) * kRowsPerBlock));
+    }
+  };
+  pool_.run(formatTask, std::min(pool_.size(), blocks));
+  rbarFile.writeLine(kRbarFileHeader);
+  for (int b = 0; b < blocks; ++b) rbarFile.write(rowText_[static_cast<std::size_t>(b)]);
   return result;
 }
 
@@ -274,9 +299,9 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
     const int workers =
         static_cast<int>(std::clamp<long long>(pairWindows / kPairWindowsPerWorker, 1, pool_.size()));
     std::atomic<int> nextSeries{0};
-    auto seriesTask = [&](int) {
+    auto seriesTask = [&](int worker) {
       for (int s = nextSeries++; s < seriesCount; s = nextSeries++) {
-        seriesStatistics(indices, s, p0, p1, g);
+        seriesStatistics(worker, indices, s, p0, p1, g);
       }
     };
     pool_.run(seriesTask, workers);
@@ -287,15 +312,24 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
       }
     };
     pool_.run(pairTask, workers);
-    for (int c = 0; c < kPairChunks; ++c) {
-      const std::size_t base = static_cast<std::size_t>(c) * static_cast<std::size_t>(passWindows_);
-      for (int k = p0; k < p1; ++k) {
-        const std::size_t at = base + static_cast<std::size_t>(k - p0);
-        windowSum_[k] += chunkSum_[at];
-        windowSumSq_[k] += chunkSumSq_[at];
-        windowCount_[k] += chunkCount_[at];
+    // The chunks' sums of every window, added in chunk order; the windows
+    // shared out among the threads.
+    std::atomic<int> nextGroup{0};
+    auto reduceTask = [&](int) {
+      for (int k0 = p0 + kReduceWindows * nextGroup++; k0 < p1; k0 = p0 + kReduceWindows * nextGroup++) {
+        const int k1 = std::min(p1, k0 + kReduceWindows);
+        for (int c = 0; c < kPairChunks; ++c) {
+          const std::size_t base = static_cast<std::size_t>(c) * static_cast<std::size_t>(passWindows_);
+          for (int k = k0; k < k1; ++k) {
+            const std::size_t at = base + static_cast<std::size_t>(k - p0);
+            windowSum_[k] += chunkSum_[at];
+            windowSumSq_[k] += chunkSumSq_[at];
+            windowCount_[k] += static_cast<int>(chunkCount_[at]);
+          }
+        }
       }
-    }
+    };
+    pool_.run(reduceTask, workers);
   }
 
   for (int k = 0; k < windows; ++k) {
@@ -306,63 +340,105 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
 
 namespace {
 
+namespace stdx = std::experimental;
+
+// Windows (or rows) taken side by side in the lanes of one register: each
+// lane gets exactly the operations of a window alone.
+constexpr int kLanes = 2;
+template <int N>
+using DoubleLanes = stdx::simd<double, stdx::simd_abi::deduce_t<double, N>>;
+template <int N>
+using FloatLanes = stdx::simd<float, stdx::simd_abi::deduce_t<float, N>>;
+
+template <int N>
+DoubleLanes<N> lanes(const double* p) {
+  return DoubleLanes<N>(p, stdx::element_aligned);
+}
+
 // The centred sums of one window: Σ(v − c), Σv², Σ(v − c)², and Σ(v − c − mean)².
 struct WindowSums {
   double sum = 0.0, raw = 0.0, centred = 0.0, sxx = 0.0;
 };
 
-WindowSums windowSums(const float* x, int window, double c) {
+// The centred sums of one window from its rows' deviations from the
+// series' centring constant (d = v − c), their squares and the squared
+// values: Σ(v − c), Σv², Σ(v − c)², then Σ(v − c − mean)² about the
+// window's mean.
+WindowSums windowSums(const double* d, const double* dd, const double* vv, int window) {
   WindowSums w;
   for (int t = 0; t < window; ++t) {
-    const double v = static_cast<double>(x[t]);
-    const double d = v - c;
-    w.sum += d;
-    w.raw += v * v;
-    w.centred += d * d;
+    w.sum += d[t];
+    w.raw += vv[t];
+    w.centred += dd[t];
   }
   const double mean = w.sum / static_cast<double>(window);
   for (int t = 0; t < window; ++t) {
-    const double e = static_cast<double>(x[t]) - c - mean;
+    const double e = d[t] - mean;
     w.sxx += e * e;
   }
   return w;
 }
 
-// The same for two windows side by side, each summed in its own order
-// (the very sums of one window alone), with independent additions for
-// the processor to overlap.
-void windowSumsPair(const float* x, const float* y, int window, double c, WindowSums& wx, WindowSums& wy) {
+// The same for kAdjacentWindows windows that start one row apart, in the
+// lanes of kAdjacentWindows / kLanes registers: each window's sums in its
+// own order, as windowSums takes them.
+constexpr int kAdjacentWindows = 2 * kLanes;
+
+std::array<WindowSums, kAdjacentWindows> adjacentWindowSums(const double* d, const double* dd, const double* vv,
+                                                            int window) {
+  using Lanes = DoubleLanes<kLanes>;
+  constexpr int kRegisters = kAdjacentWindows / kLanes;
+  std::array<Lanes, kRegisters> sum{}, raw{}, centred{}, sxx{}, mean;
   for (int t = 0; t < window; ++t) {
-    const double u = static_cast<double>(x[t]);
-    const double v = static_cast<double>(y[t]);
-    const double du = u - c;
-    const double dv = v - c;
-    wx.sum += du;
-    wy.sum += dv;
-    wx.raw += u * u;
-    wy.raw += v * v;
-    wx.centred += du * du;
-    wy.centred += dv * dv;
+#pragma GCC unroll 4
+    for (int v = 0; v < kRegisters; ++v) {
+      sum[v] += lanes<kLanes>(d + v * kLanes + t);
+      raw[v] += lanes<kLanes>(vv + v * kLanes + t);
+      centred[v] += lanes<kLanes>(dd + v * kLanes + t);
+    }
   }
-  const double meanX = wx.sum / static_cast<double>(window);
-  const double meanY = wy.sum / static_cast<double>(window);
+  for (int v = 0; v < kRegisters; ++v) mean[v] = sum[v] / static_cast<double>(window);
   for (int t = 0; t < window; ++t) {
-    const double ex = static_cast<double>(x[t]) - c - meanX;
-    const double ey = static_cast<double>(y[t]) - c - meanY;
-    wx.sxx += ex * ex;
-    wy.sxx += ey * ey;
+#pragma GCC unroll 4
+    for (int v = 0; v < kRegisters; ++v) {
+      const Lanes e = lanes<kLanes>(d + v * kLanes + t) - mean[v];
+      sxx[v] += e * e;
+    }
   }
+  std::array<WindowSums, kAdjacentWindows> w;
+  for (int v = 0; v < kRegisters; ++v) {
+    for (int l = 0; l < kLanes; ++l) w[v * kLanes + l] = WindowSums{sum[v][l], raw[v][l], centred[v][l], sxx[v][l]};
+  }
+  return w;
 }
 
 }  // namespace
 
-void RunningRbarCalculator::seriesStatistics(const YearMatrix& indices, int series, int p0, int p1,
+void RunningRbarCalculator::seriesStatistics(int worker, const YearMatrix& indices, int series, int p0, int p1,
                                              const Geometry& g) {
   const int ka = std::max(p0, firstWindow_[series]);
   const int kb = std::min(p1 - 1, lastWindow_[series]);
+  if (ka > kb) return;
   const std::span<const float> col = indices.column(series);
   const double c = centre_[series];
   const double n = static_cast<double>(g.window);
+
+  // Each row of the windows once: its deviation from c, that squared, and
+  // its value squared, exactly as every window covering it takes them.
+  const std::size_t row0 = static_cast<std::size_t>(ka) * static_cast<std::size_t>(g.step);
+  const std::size_t rows = static_cast<std::size_t>(kb - ka) * static_cast<std::size_t>(g.step) +
+                           static_cast<std::size_t>(g.window);
+  const std::size_t room = static_cast<std::size_t>(limits_.maxYears);
+  double* const d = rowScratch_.data() + static_cast<std::size_t>(worker) * 3 * room;
+  double* const dd = d + room;
+  double* const vv = dd + room;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double v = static_cast<double>(col[row0 + r]);
+    d[r] = v - c;
+    dd[r] = d[r] * d[r];
+    vv[r] = v * v;
+  }
+
   const auto store = [&](int k, const WindowSums& w) {
     const std::size_t at = static_cast<std::size_t>(series) * static_cast<std::size_t>(passWindows_) +
                            static_cast<std::size_t>(k - p0);
@@ -375,16 +451,74 @@ void RunningRbarCalculator::seriesStatistics(const YearMatrix& indices, int seri
       condition_[at] = std::numeric_limits<double>::infinity();
     }
   };
-  const auto first = [&](int k) { return col.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(g.step); };
+  const std::size_t step = static_cast<std::size_t>(g.step);
+  const auto rowOf = [&](int k) { return static_cast<std::size_t>(k - ka) * step; };
   int k = ka;
-  for (; k + 1 <= kb; k += 2) {
-    WindowSums a, b;
-    windowSumsPair(first(k), first(k + 1), g.window, c, a, b);
-    store(k, a);
-    store(k + 1, b);
+  for (; step == 1 && k + kAdjacentWindows - 1 <= kb; k += kAdjacentWindows) {
+    const auto w = adjacentWindowSums(d + rowOf(k), dd + rowOf(k), vv + rowOf(k), g.window);
+    for (int l = 0; l < kAdjacentWindows; ++l) store(k + l, w[static_cast<std::size_t>(l)]);
   }
-  if (k <= kb) store(k, windowSums(first(k), g.window, c));
+  for (; k <= kb; ++k) store(k, windowSums(d + rowOf(k), dd + rowOf(k), vv + rowOf(k), g.window));
 }
+
+namespace {
+
+// (x − cx)·(y − cy) of every row, in 64 bits.
+void crossProducts(std::span<const float> x, std::span<const float> y, double cx, double cy, double* product) {
+  std::size_t r = 0;
+  for (; r + kLanes <= x.size(); r += kLanes) {
+    const auto u = stdx::static_simd_cast<DoubleLanes<kLanes>>(FloatLanes<kLanes>(&x[r], stdx::element_aligned));
+    const auto v = stdx::static_simd_cast<DoubleLanes<kLanes>>(FloatLanes<kLanes>(&y[r], stdx::element_aligned));
+    ((u - cx) * (v - cy)).copy_to(product + r, stdx::element_aligned);
+  }
+  for (; r < x.size(); ++r) product[r] = (static_cast<double>(x[r]) - cx) * (static_cast<double>(y[r]) - cy);
+}
+
+// One pair's windows of a block: their cross sums, the two series' window
+// statistics (see seriesStatistics) and the sums of kept r of its chunk.
+struct PairWindows {
+  const double* cross;
+  std::array<const double*, 2> scaledSum, inverseSd, condition;
+  double* sum;
+  double* sumSq;
+  double* count;
+};
+
+// The 64-bit correlation of window q and the half-width of its band of doubt.
+template <int N>
+DoubleLanes<N> correlation(const PairWindows& w, int q) {
+  return (lanes<N>(w.cross + q) - lanes<N>(w.scaledSum[0] + q) * lanes<N>(w.scaledSum[1] + q)) *
+         lanes<N>(w.inverseSd[0] + q) * lanes<N>(w.inverseSd[1] + q);
+}
+template <int N>
+DoubleLanes<N> doubtBand(const PairWindows& w, int q, double band) {
+  return band * lanes<N>(w.condition[0] + q) * lanes<N>(w.condition[1] + q);
+}
+
+bool inDoubt(const PairWindows& w, int q, double band) {
+  return !stdx::all_of(stdx::abs(correlation<1>(w, q)) > doubtBand<1>(w, q, band));
+}
+
+// Windows q..q+N-1: the pair's r, rounded to 32 bits, goes into the sums
+// where it is clearly positive; whether any of them is in doubt.
+template <int N>
+bool keepClearPairs(const PairWindows& w, int q, double band) {
+  const DoubleLanes<N> r = correlation<N>(w, q);
+  const DoubleLanes<N> b = doubtBand<N>(w, q, band);
+  const auto rounded = stdx::static_simd_cast<DoubleLanes<N>>(stdx::static_simd_cast<FloatLanes<N>>(r));
+  const auto keep = r > b;
+  // Adding 0 for a dropped pair leaves the sums exactly as they are.
+  DoubleLanes<N> add = 0.0, addSq = 0.0, one = 0.0;
+  stdx::where(keep, add) = rounded;
+  stdx::where(keep, addSq) = rounded * rounded;
+  stdx::where(keep, one) = 1.0;
+  (lanes<N>(w.sum + q) + add).copy_to(w.sum + q, stdx::element_aligned);
+  (lanes<N>(w.sumSq + q) + addSq).copy_to(w.sumSq + q, stdx::element_aligned);
+  (lanes<N>(w.count + q) + one).copy_to(w.count + q, stdx::element_aligned);
+  return !stdx::all_of(stdx::abs(r) > b);
+}
+
+}  // namespace
 
 void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int seriesCount, int chunk,
                                       long long pairTotal, int p0, int p1, const Geometry& g) {
@@ -392,10 +526,10 @@ void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int
   const std::size_t base = static_cast<std::size_t>(chunk) * passWindows;
   double* sum = chunkSum_.data() + base;
   double* sumSq = chunkSumSq_.data() + base;
-  int* count = chunkCount_.data() + base;
+  double* count = chunkCount_.data() + base;
   std::fill_n(sum, p1 - p0, 0.0);
   std::fill_n(sumSq, p1 - p0, 0.0);
-  std::fill_n(count, p1 - p0, 0);
+  std::fill_n(count, p1 - p0, 0.0);
   const long long pBegin = pairTotal * chunk / kPairChunks;
   const long long pEnd = pairTotal * (chunk + 1) / kPairChunks;
   if (pBegin >= pEnd) return;
@@ -412,6 +546,7 @@ void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int
   const double band = kSignBand * static_cast<double>(g.window + 8) *
                       static_cast<double>(std::numeric_limits<float>::epsilon());
   const std::size_t n = static_cast<std::size_t>(g.window);
+  const std::size_t room = static_cast<std::size_t>(limits_.maxYears);
   for (long long p = pBegin; p < pEnd; ++p) {
     // The windows of the pass that both series cover, block by block.
     const int pa = std::max({p0, firstWindow_[i], firstWindow_[j]});
@@ -421,69 +556,61 @@ void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int
       const int kb = std::min(k0 + kWindowBlock - 1, pb);
       const std::span<const float> x = indices.column(i);
       const std::span<const float> y = indices.column(j);
-      const double cx = centre_[i];
-      const double cy = centre_[j];
-      auto product = [&](int row) {
-        return (static_cast<double>(x[row]) - cx) * (static_cast<double>(y[row]) - cy);
-      };
-      auto fresh = [&](int row0) {
+      // The cross products of the rows of the block's windows, once per
+      // row; then the cross sum of every window (one dependent addition
+      // per window), then the correlations, without branches where the
+      // sign is clear; the windows in doubt get the 32-bit correlation after.
+      const std::size_t row0 = static_cast<std::size_t>(ka) * static_cast<std::size_t>(g.step);
+      const std::size_t rows = static_cast<std::size_t>(kb - ka) * static_cast<std::size_t>(g.step) + n;
+      double* const product = productScratch_.data() + static_cast<std::size_t>(worker) * room;
+      crossProducts(x.subspan(row0, rows), y.subspan(row0, rows), centre_[i], centre_[j], product);
+      const auto fresh = [&](std::size_t at) {
         double s = 0.0;
-        for (int t = 0; t < g.window; ++t) s += product(row0 + t);
+        for (std::size_t t = 0; t < n; ++t) s += product[at + t];
         return s;
       };
-      // The cross sum of every window first (one dependent addition per
-      // window), then the correlations, without branches where the sign
-      // is clear; the windows in doubt get the 32-bit correlation after.
       double* cross = crossScratch_.data() + static_cast<std::size_t>(worker) * kWindowBlock;
       const int m = kb - ka + 1;
-      cross[0] = fresh(ka * g.step);
-      if (g.step == 1) {  // the engine's case: one year in, one year out
+      const std::size_t step = static_cast<std::size_t>(g.step);
+      cross[0] = fresh(0);
+      if (step == 1) {  // the engine's case: one year in, one year out
         for (int q = 1; q < m; ++q) {
-          const int old = ka + q - 1;
-          cross[q] = cross[q - 1] + (product(old + g.window) - product(old));
+          const std::size_t old = static_cast<std::size_t>(q - 1);
+          cross[q] = cross[q - 1] + (product[old + n] - product[old]);
         }
       }
-      for (int q = 1; g.step > 1 && q < m; ++q) {
-        if (g.step < g.window) {
-          const int old = (ka + q - 1) * g.step;
+      for (int q = 1; step > 1 && q < m; ++q) {
+        if (step < n) {
+          const std::size_t old = static_cast<std::size_t>(q - 1) * step;
           double change = 0.0;
-          for (int t = 0; t < g.step; ++t) change += product(old + g.window + t) - product(old + t);
+          for (std::size_t t = 0; t < step; ++t) change += product[old + n + t] - product[old + t];
           cross[q] = cross[q - 1] + change;
         } else {
-          cross[q] = fresh((ka + q) * g.step);
+          cross[q] = fresh(static_cast<std::size_t>(q) * step);
         }
       }
       const std::size_t a0 = static_cast<std::size_t>(ka - p0);
-      const double* ui = scaledSum_.data() + static_cast<std::size_t>(i) * passWindows + a0;
-      const double* uj = scaledSum_.data() + static_cast<std::size_t>(j) * passWindows + a0;
-      const double* si = inverseSd_.data() + static_cast<std::size_t>(i) * passWindows + a0;
-      const double* sj = inverseSd_.data() + static_cast<std::size_t>(j) * passWindows + a0;
-      const double* ci = condition_.data() + static_cast<std::size_t>(i) * passWindows + a0;
-      const double* cj = condition_.data() + static_cast<std::size_t>(j) * passWindows + a0;
-      double* wsum = sum + a0;
-      double* wsumSq = sumSq + a0;
-      int* wcount = count + a0;
+      const std::size_t at0 = static_cast<std::size_t>(i) * passWindows + a0;
+      const std::size_t at1 = static_cast<std::size_t>(j) * passWindows + a0;
+      const PairWindows w{.cross = cross,
+                          .scaledSum = {scaledSum_.data() + at0, scaledSum_.data() + at1},
+                          .inverseSd = {inverseSd_.data() + at0, inverseSd_.data() + at1},
+                          .condition = {condition_.data() + at0, condition_.data() + at1},
+                          .sum = sum + a0,
+                          .sumSq = sumSq + a0,
+                          .count = count + a0};
       bool doubt = false;
-      for (int q = 0; q < m; ++q) {
-        const double r = (cross[q] - ui[q] * uj[q]) * si[q] * sj[q];
-        const double b = band * ci[q] * cj[q];
-        const double rd = static_cast<double>(static_cast<float>(r));
-        const bool keep = r > b;
-        doubt = doubt || !(std::fabs(r) > b);
-        // Adding 0 for a dropped pair leaves the sums exactly as they are.
-        wsum[q] += keep ? rd : 0.0;
-        wsumSq[q] += keep ? rd * rd : 0.0;
-        wcount[q] += keep ? 1 : 0;
-      }
-      for (int q = 0; doubt && q < m; ++q) {
-        const double r = (cross[q] - ui[q] * uj[q]) * si[q] * sj[q];
-        if (std::fabs(r) > band * ci[q] * cj[q]) continue;
-        const std::size_t row0 = static_cast<std::size_t>((ka + q) * g.step);
-        const float rf = pearsn(x.subspan(row0, n), y.subspan(row0, n)).r;
+      int q = 0;
+      for (; q + kLanes <= m; q += kLanes) doubt = keepClearPairs<kLanes>(w, q, band) || doubt;
+      for (; q < m; ++q) doubt = keepClearPairs<1>(w, q, band) || doubt;
+      for (q = 0; doubt && q < m; ++q) {
+        if (!inDoubt(w, q, band)) continue;
+        const std::size_t start = static_cast<std::size_t>(ka + q) * step;
+        const float rf = pearsn(x.subspan(start, n), y.subspan(start, n)).r;
         if (rf > 0.0f) {
-          wsum[q] += static_cast<double>(rf);
-          wsumSq[q] += static_cast<double>(rf) * static_cast<double>(rf);
-          ++wcount[q];
+          w.sum[q] += static_cast<double>(rf);
+          w.sumSq[q] += static_cast<double>(rf) * static_cast<double>(rf);
+          w.count[q] += 1.0;
         }
       }
     }
@@ -520,25 +647,46 @@ void RunningRbarCalculator::fillRbar1(RunningRbar& stat, int first, int nyrs) co
   }
 }
 
-std::string rbarFileRow(const RunningRbar& stat, int row, int year) {
+namespace {
+
+// One RbarFile row into `line` (cleared first).
+void formatRbarFileRow(Line& line, const RunningRbar& stat, int row, int year) {
   const float depth = stat.column(RunningRbar::kDepth)[row];
   const float rbar1 = stat.column(RunningRbar::kRbar1)[row];
   const float rbar2 = stat.column(RunningRbar::kRbar2)[row];
-  return Line()
-      .i(year, 5)
+  line.clear();
+  line.i(year, 5)
       .i(static_cast<int>(depth), 7)
       .f(rbar1, 8, 3)
       .f(expressedPopulationSignal(depth, rbar1), 8, 3)
       .f(stat.column(RunningRbar::kNeff1)[row], 8, 3)
       .f(rbar2, 8, 3)
       .f(expressedPopulationSignal(depth, rbar2), 8, 3)
-      .f(stat.column(RunningRbar::kNeff2)[row], 8, 3)
-      .str();
+      .f(stat.column(RunningRbar::kNeff2)[row], 8, 3);
+}
+
+}  // namespace
+
+std::string rbarFileRow(const RunningRbar& stat, int row, int year) {
+  Line line;
+  formatRbarFileRow(line, stat, row, year);
+  return line.str();
+}
+
+void appendRbarFileRows(std::string& text, const RunningRbar& stat, int firstYear, int row0, int row1) {
+  Line line;
+  for (int p = row0; p < row1; ++p) {
+    formatRbarFileRow(line, stat, p, firstYear + p);
+    text.append(line.str());
+    text.push_back('\n');
+  }
 }
 
 void writeRbarFile(TextOutput& out, const RunningRbar& stat, int firstYear, int nyrs) {
   out.writeLine(kRbarFileHeader);
-  for (int p = 0; p < nyrs; ++p) out.writeLine(rbarFileRow(stat, p, firstYear + p));
+  std::string text;
+  appendRbarFileRows(text, stat, firstYear, 0, nyrs);
+  out.write(text);
 }
 
 }  // namespace tolv

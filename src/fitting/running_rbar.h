@@ -136,7 +136,7 @@ class RunningRbarCalculator {
   void slidingWindows(const YearMatrix& indices, const YearTable& years, int seriesCount,
                       const Geometry& g);
   // The statistics and pair sums of the windows p0..p1-1 of one pass.
-  void seriesStatistics(const YearMatrix& indices, int series, int p0, int p1, const Geometry& g);
+  void seriesStatistics(int worker, const YearMatrix& indices, int series, int p0, int p1, const Geometry& g);
   void pairChunk(int worker, const YearMatrix& indices, int seriesCount, int chunk, long long pairTotal,
                  int p0, int p1, const Geometry& g);
   void addWindow(int centre, const WindowCorrelation& w);
@@ -160,11 +160,14 @@ class RunningRbarCalculator {
   std::vector<int> firstWindow_, lastWindow_;
   std::vector<double> scaledSum_, inverseSd_, condition_;
   std::vector<double> chunkSum_, chunkSumSq_;
-  std::vector<int> chunkCount_;
+  std::vector<double> chunkCount_;  // whole counts, in doubles to share the sums' register lanes
   std::vector<double> crossScratch_;  // per worker: one pair's cross sums
+  std::vector<double> productScratch_;  // per worker: one pair's cross products, maxYears rows
+  std::vector<double> rowScratch_;      // per worker: one series' row terms, 3 x maxYears
   std::vector<double> windowSum_, windowSumSq_;
   std::vector<int> windowCount_;
   std::vector<int> seriesPerWindow_;  // series covering each window
+  std::vector<std::string> rowText_;  // RbarFile rows, per block of years
 };
 
 // The RbarFile header line (60 characters).
@@ -174,6 +177,9 @@ inline constexpr const char* kRbarFileHeader =
 // One RbarFile row: the year, the truncated depth and RBAR1, EPS1, NEFF1,
 // RBAR2, EPS2, NEFF2 of table row `row`.
 std::string rbarFileRow(const RunningRbar& stat, int row, int year);
+
+// The rows row0..row1−1 of the table, each ended by a new line, appended to `text`.
+void appendRbarFileRows(std::string& text, const RunningRbar& stat, int firstYear, int row0, int row1);
 
 // The header and rows 0..nyrs−1 of the table.
 void writeRbarFile(TextOutput& out, const RunningRbar& stat, int firstYear, int nyrs);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -510,6 +511,70 @@ TEST(RunbarSliding, ResultDoesNotDependOnTheThreadCountOrThePassSize) {
     } else {
       EXPECT_EQ(got, reference) << threads << " threads, room for " << c.limits.maxSeries << " series";
     }
+  }
+}
+
+
+// The sliding method's own results, bit for bit: digests of every window
+// row and of the table and chronology columns, taken from the method as
+// the 64-bit sums were first arranged. The faster arrangements since
+// (several windows or rows in the lanes of one register, the rows' terms
+// formed once) must each take the same roundings in the same order; a
+// change in how any sum is formed shows here even where it stays inside
+// the tolerance of the literal comparison above. The inputs are the real
+// files' widths and running-mean ratios (no library functions whose last
+// bit could differ between platforms).
+std::uint64_t digest(std::uint64_t h, const void* data, std::size_t bytes) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (std::size_t k = 0; k < bytes; ++k) h = (h ^ b[k]) * 1099511628211ULL;  // FNV-1a
+  return h;
+}
+
+struct GoldenCase {
+  const char* file;
+  bool ratios;  // running-mean ratios, else raw widths
+  int window, overlap;
+  int segments;
+  std::uint64_t windows, columns;
+} const kGoldenCases[] = {
+    {"ca533.rwl", true, 51, 50, 1221, 0x71bedb05ba409981, 0xe54a418e70054140},
+    {"ca533.rwl", false, 100, 99, 1174, 0x97cb9509f0fe6f07, 0x9beb699162cadf22},
+    {"gp.rwl", true, 31, 20, 35, 0x8aeb55eca870dd87, 0x809afe9ff014ba9b},
+    {"gp.rwl", false, 34, 30, 380, 0xa754ea4dc8d51d09, 0xd4b17d288645d34b},
+    {"co021.rwl", false, 51, 50, 710, 0x74c559e792d6be62, 0x997f8b7c88eda9f0},
+    {"co021.rwl", true, 51, 0, 14, 0x5e447efb61079c25, 0x313331da9fb75fe4},
+    {"nm046.rwl", true, 25, 24, 145, 0xb979c86f42b89225, 0x5938796e662c53a0},
+    {"nm046.rwl", false, 7, 6, 163, 0xc17740720c7a6ae4, 0xdda709160c95a9c3},
+};
+
+TEST(RunbarSliding, GivesItsOwnResultsBitForBit) {
+  for (const GoldenCase& c : kGoldenCases) {
+    const std::string label = std::string(c.file) + (c.ratios ? " ratios " : " widths ") + std::to_string(c.window) +
+                              "/" + std::to_string(c.overlap);
+    auto widths = testing::readTucsonWidths(std::string(TOLV_TEST_DATA_DIR) + "/" + c.file);
+    ASSERT_FALSE(widths.empty()) << label;
+    const IndexSet set(kLimits, c.ratios ? testing::runningMeanRatios(std::move(widths), 15) : widths);
+    RunningRbarCalculator calc(kLimits, 8);
+    RunbarCase rc(set);
+    RunbarOptions options;
+    options.window = c.window;
+    options.overlap = c.overlap;
+    const RunbarResult result = rc.run(calc, set, options);
+    std::uint64_t windows = 14695981039346656037ULL;
+    for (const RbarWindow& w : calc.windows()) {
+      for (const float v : {w.rbar, w.sd, w.se}) windows = digest(windows, &v, sizeof v);
+      windows = digest(windows, &w.centre, sizeof w.centre);
+      windows = digest(windows, &w.pairs, sizeof w.pairs);
+    }
+    std::uint64_t columns = 14695981039346656037ULL;
+    const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(set.nyrs());
+    for (int col = RunningRbar::kRbar1; col < RunningRbar::kColumns; ++col) {
+      columns = digest(columns, rc.stat.column(col).data(), bytes);
+    }
+    for (const int col : {kRbar1Chronology, kRbar2Chronology}) columns = digest(columns, rc.chron.column(col).data(), bytes);
+    EXPECT_EQ(result.segments, c.segments) << label;
+    EXPECT_EQ(windows, c.windows) << label << std::hex << " windows 0x" << windows;
+    EXPECT_EQ(columns, c.columns) << label << std::hex << " columns 0x" << columns;
   }
 }
 
