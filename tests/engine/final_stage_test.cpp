@@ -124,11 +124,17 @@ TEST(ConvergedRun, InTheHundredthIterationReportsTheIterationLimit) {
   EXPECT_EQ(h->outputs.iterations, kMaxIterations);
   const std::string& console = h->console.output();
   EXPECT_NE(console.find("\n Maximum iterations used without converging (<0.0000 change): 100\n\n"
-                         " If you are not satisfied, try a simpler (more monotonic) curve fit like a negative\n"),
+                         " If you are not satisfied, try a simpler (more monotonic) curve fit like a negative\n"
+                         " exponential curve, or if you were computing ratios, try computing power transformed\n"
+                         " residuals instead with the same curvefit option that did not converge. Often works.\n"),
             std::string::npos);
   EXPECT_EQ(console.find("Final iteration with convergence"), std::string::npos);
   h->report.flush();
-  EXPECT_NE(dir.read("report.txt").find(" MAXIMUM ITERATIONS USED WITHOUT CONVERGING (<0.0000 CHANGE): 100"),
+  EXPECT_NE(dir.read("report.txt")
+                .find("\n\n MAXIMUM ITERATIONS USED WITHOUT CONVERGING (<0.0000 CHANGE): 100\n\n"
+                      " IF YOU ARE NOT SATISFIED, TRY A SIMPLER (MORE MONOTONIC) CURVE FIT LIKE A NEGATIVE\n"
+                      " EXPONENTIAL CURVE, OR IF YOU WERE COMPUTING RATIOS, TRY COMPUTING POWER TRANSFORMED\n"
+                      " RESIDUALS INSTEAD WITH THE SAME CURVEFIT OPTION THAT DID NOT CONVERGE. OFTEN WORKS.\n"),
             std::string::npos);
 }
 

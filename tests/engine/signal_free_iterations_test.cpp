@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,53 @@ TEST_F(Ca533Iterations, StatisticsCoverTheYearsAfterTheLowDepthLeadWithTheTweaks
     EXPECT_EQ(got.md1, expected.md1) << "tweaks " << tweaks;
     EXPECT_EQ(got.mn2, expected.mn2) << "tweaks " << tweaks;
     EXPECT_EQ(got.md2, expected.md2) << "tweaks " << tweaks;
+  }
+}
+
+// The criterion tested against the tolerance: UW MN in the first
+// iteration; from the second on the unweighted statistic for the raw data
+// average, the negative exponentials and the mean line, the depth-weighted
+// one for the other curves, the median with the median test and the mean
+// without. A tolerance of exactly the criterion converges in that
+// iteration, one just below it does not (nm046's four statistics differ in
+// both iterations, and the first iteration's UW MN lies above them all in
+// the second).
+TEST(ConvergenceCriterion, FollowsTheIterationTheEntryOptionAndTheTest) {
+  struct Case {
+    CurveOption option;
+    bool medianTest;
+    float ConvergenceStats::*criterion;  // from the second iteration on
+  };
+  const Case cases[] = {
+      {kCurveRawData, true, &ConvergenceStats::md1},    {kCurveNegExp, true, &ConvergenceStats::md1},
+      {kCurveNegExpNonRising, false, &ConvergenceStats::mn1}, {kCurveMean, true, &ConvergenceStats::md1},
+      {kCurveLine, false, &ConvergenceStats::mn2},      {kCurveLine, true, &ConvergenceStats::md2},
+      {kCurveAgeDependentSpline, false, &ConvergenceStats::mn2},
+  };
+  const ProgramProfile profile = smallProfile(batchProfile());
+  const SeriesSet set = makeSeriesSet(profile.limits, tucsonSeries("nm046.rwl"));
+  for (const Case& c : cases) {
+    ScratchDir dir("engine_convergence_criterion");
+    const auto run = [&](float tolerance) {
+      auto h = std::make_unique<EngineHarness>(profile);
+      h->settings.rbarWindow = 0;
+      h->settings.curveOption = c.option;
+      h->settings.medianTest = c.medianTest;
+      h->settings.tolerance = tolerance;
+      h->call(set, "nm046.rwl");
+      return h;
+    };
+    const auto free = run(-1.0f);
+    ASSERT_GE(free->outputs.iterations, 2);
+    const float criteria[2] = {free->engine.iterationStatistics(1).mn1,
+                               free->engine.iterationStatistics(2).*c.criterion};
+    for (int k = 1; k <= 2; ++k) {
+      const std::string what = "option " + std::to_string(c.option) + (c.medianTest ? " medians" : " means") +
+                               " iteration " + std::to_string(k);
+      const float criterion = criteria[k - 1];
+      EXPECT_EQ(run(criterion)->outputs.iterations, k) << what;
+      EXPECT_GT(run(std::nextafter(criterion, 0.0f))->outputs.iterations, k) << what;
+    }
   }
 }
 
