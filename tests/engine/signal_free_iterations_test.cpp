@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -95,6 +98,32 @@ TEST_F(Ca533Iterations, RisesBeforeTheSeventhIterationAreNoTest) {
   EXPECT_GT(h.engine.iterationStatistics(7).md2, h.engine.iterationStatistics(6).md2);
   EXPECT_EQ(h.rerun.retry, 1);
   EXPECT_EQ(h.outputs.iterations, 6);
+}
+
+// The report gets the statistics' heading and one line per iteration:
+// the four statistics to 8 decimals, each marked "*" when it is the lowest
+// of the call so far (ca533's WT MD is not in iterations 5 to 7).
+TEST_F(Ca533Iterations, ReportHasOneLinePerIterationWithTheNewMinimaMarked) {
+  EngineHarness h(profile_);
+  h.settings.rbarWindow = 0;
+  h.call(set_, "ca533.rwl");
+  ASSERT_EQ(h.outputs.iterations, 6);  // and the rising seventh
+  std::string expected = "\n" + std::string(36, ' ') + "| -------- SIGNAL FREE CONVERGENCE STATISTICS ------- |\n" +
+                         std::string(36, ' ') + "UW MN ABSD     UW MD ABSD     WT MN ABSD     WT MD ABSD\n";
+  float lowest[4] = {9999.0f, 9999.0f, 9999.0f, 9999.0f};
+  for (int k = 1; k <= 7; ++k) {
+    const ConvergenceStats st = h.engine.iterationStatistics(k);
+    const float values[4] = {st.mn1, st.md1, st.mn2, st.md2};
+    expected += fmt::format(" Iter {:3d}  Convergence Criteria: ", k);
+    for (int c = 0; c < 4; ++c) {
+      expected += fmt::format("{:{}.8f}", values[c], c == 0 ? 13 : 14) + (values[c] < lowest[c] ? "*" : " ");
+      lowest[c] = std::min(lowest[c], values[c]);
+    }
+    expected += "\n";
+  }
+  EXPECT_GT(h.engine.iterationStatistics(5).md2, h.engine.iterationStatistics(4).md2);
+  h.report.flush();
+  EXPECT_NE(dir_.read("report.txt").find(expected), std::string::npos) << expected;
 }
 
 // The statistics of the first iteration, without the high-pass spline and
