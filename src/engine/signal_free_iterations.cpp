@@ -126,7 +126,12 @@ void SignalFreeEngine::signalFreeSeries(int i, std::span<float> sf) {
     }
     const float m = mnsd(part).mean;
     const float target = seriesmean_[i];
-    for (float& v : part) v = residuals ? v - m + target : v / m * target;
+    // Mended: ratios of a series of zeros (mean 0) were scaled by 0 / 0 and
+    // reached the curve and the files as values that are not numbers; they
+    // stay 0, the series' own mean.
+    if (residuals || m != 0.0f) {
+      for (float& v : part) v = residuals ? v - m + target : v / m * target;
+    }
   }
 }
 

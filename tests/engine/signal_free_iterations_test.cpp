@@ -77,6 +77,30 @@ TEST(SignalFreeSeries, AreFreedOfTheChronologyAndBroughtBackToTheirMean) {
   }
 }
 
+// A series of rings of width 0 among others: its ratio signal-free series
+// has mean 0, so it stays 0 instead of being scaled by 0 / 0, and the
+// files hold its zeros, its curve at the floor and its indices of 0 (no
+// value that is not a number, written as asterisks).
+TEST(SignalFreeSeries, OfZerosStayZero) {
+  ScratchDir dir("engine_signal_free_zeros");
+  EngineHarness h(smallProfile(batchProfile(), 200, 8));
+  h.settings = meanLineSettings();
+  const SeriesSet set = makeSeriesSet(h.profile.limits, {{"A", 1801, cycleValues(1, 50)},
+                                                         {"B", 1801, cycleValues(2, 50)},
+                                                         {"C", 1811, std::vector<float>(30, 0.0f)}});
+  h.call(set, "zeros.rwl");
+  const std::vector<float> expected[] = {std::vector<float>(30, 0.0f), std::vector<float>(30, kCurveFloor),
+                                         std::vector<float>(30, 0.0f)};
+  const char* files[] = {"zeros_SSF_RAW_Data.txt", "zeros_SSF_RAW_Curves.txt", "zeros_SSF_RAW_Ratios.txt"};
+  for (int f = 0; f < 3; ++f) {
+    EXPECT_EQ(dir.read(files[f]).find('*'), std::string::npos) << files[f];
+    const std::vector<TucsonFileSeries> series = seriesFile(dir, files[f]);
+    ASSERT_EQ(series.size(), 3u) << files[f];
+    EXPECT_EQ(series[2].values, expected[f]) << files[f];
+  }
+  for (int j = 0; j < 50; ++j) EXPECT_TRUE(std::isfinite(h.outputs.signalFree.values(j, 0))) << j;
+}
+
 class Ca533Iterations : public ::testing::Test {
  protected:
   Ca533Iterations() : dir_("engine_iterations_ca533"), profile_(smallProfile(batchProfile())),
