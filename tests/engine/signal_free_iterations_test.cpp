@@ -1,7 +1,9 @@
 // The signal-free iterations step by step: the signal-free series of each
-// index mode, the years and depths of the convergence statistics, the
-// rising test from the seventh iteration on, the fallback of oscillating
-// curve codes, and the spread of the indices on re-runs of ratios.
+// index mode, the years and depths of the convergence statistics, their
+// high-pass spline and report lines, the frozen low-depth lead, the
+// criterion by iteration, curve option and test, the rising test from the
+// seventh iteration on, the fallback of oscillating curve codes, and the
+// spread of the indices on re-runs of ratios.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "engine_run.h"
 #include "fitting/convergence_stats.h"
 #include "fitting/moments.h"
+#include "fitting/smoothing_spline.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
@@ -38,21 +41,26 @@ std::vector<TucsonFileSeries> seriesFile(const ScratchDir& dir, const std::strin
 // series of the first iteration: ratios x / 0.5 and x / 1.5, the constant
 // mean of each series; residuals x - 0.5 and x - 1.5 brought back to the
 // series' mean: 1.5, 2.5 (A), 2.5, 5.5 (B) and 0.6, -0.2 (C), which is
-// raised by 0.2 to 0.8, 0 before its mean line 0.4 is fitted.
+// raised by 0.2 to 0.8, 0 before its mean line 0.4 is fitted. Without the
+// return to the mean the residuals stay 0.5, 1.5 (A), 1.5, 4.5 (B) and
+// -0.4, -1.2 (C, raised by 1.2).
 TEST(SignalFreeSeries, AreFreedOfTheChronologyAndBroughtBackToTheirMean) {
   struct Case {
     IndexMode mode;
+    bool rescale;
     std::vector<std::vector<float>> data;  // two values of each series, repeated
     std::vector<float> curves;
   };
   const Case cases[] = {
-      {IndexMode::kRatios, {{2.0f, 2.0f}, {4.0f, 4.0f}, {0.2f, 0.2f}}, {2.0f, 4.0f, 0.2f}},
-      {IndexMode::kResiduals, {{1.5f, 2.5f}, {2.5f, 5.5f}, {0.8f, 0.0f}}, {2.0f, 4.0f, 0.4f}},
+      {IndexMode::kRatios, true, {{2.0f, 2.0f}, {4.0f, 4.0f}, {0.2f, 0.2f}}, {2.0f, 4.0f, 0.2f}},
+      {IndexMode::kResiduals, true, {{1.5f, 2.5f}, {2.5f, 5.5f}, {0.8f, 0.0f}}, {2.0f, 4.0f, 0.4f}},
+      {IndexMode::kResiduals, false, {{0.5f, 1.5f}, {1.5f, 4.5f}, {0.8f, 0.0f}}, {1.0f, 3.0f, 0.4f}},
   };
   for (const Case& c : cases) {
     ScratchDir dir("engine_signal_free_series");
     EngineHarness h(smallProfile(batchProfile(), 200, 8));
     h.settings.indexMode = c.mode;
+    h.settings.rescale = c.rescale;
     h.settings.meanChoice = MeanChoice::kArithmetic;
     h.settings.curveOption = kCurveMean;
     h.settings.rbarWindow = 0;
@@ -62,7 +70,8 @@ TEST(SignalFreeSeries, AreFreedOfTheChronologyAndBroughtBackToTheirMean) {
                                                            {"C", 1801, alternating(50, 0.1f, 0.3f)}});
     h.call(set, "three.rwl");
     ASSERT_EQ(h.outputs.iterations, 1);
-    const std::string kind = c.mode == IndexMode::kRatios ? "ratios" : "residuals";
+    const std::string kind =
+        std::string(c.mode == IndexMode::kRatios ? "ratios" : "residuals") + (c.rescale ? "" : " not rescaled");
     const std::vector<TucsonFileSeries> data = seriesFile(dir, "three_SSF_RAW_Data.txt");
     const std::vector<TucsonFileSeries> curves = seriesFile(dir, "three_SSF_RAW_Curves.txt");
     ASSERT_EQ(data.size(), 3u);
@@ -223,6 +232,75 @@ TEST(ConvergenceCriterion, FollowsTheIterationTheEntryOptionAndTheTest) {
       const float criterion = criteria[k - 1];
       EXPECT_EQ(run(criterion)->outputs.iterations, k) << what;
       EXPECT_GT(run(std::nextafter(criterion, 0.0f))->outputs.iterations, k) << what;
+    }
+  }
+}
+
+// The high-pass step: an age-dependent spline of the first iteration's
+// change, whose wavelength in each row is the whole part of the mean
+// segment length of the row's centre year, is taken out of the change
+// before its statistics.
+TEST_F(Ca533Iterations, HighPassTakesASplineOfTheMeanSegmentLengthOutOfTheChange) {
+  EngineHarness h(profile_);
+  h.settings.rbarWindow = 0;
+  h.settings.recentre = false;
+  h.settings.tweaks = false;
+  h.call(set_, "ca533.rwl");
+  const int nyrs = set_.summary().count;
+  const int first = set_.summary().first;
+  std::vector<int> wavelengths(static_cast<std::size_t>(nyrs));
+  for (int j = 0; j + 2 < nyrs; ++j) {
+    const int year = first + j + 1;
+    double sum = 0.0;
+    int count = 0;
+    for (int i = 0; i < set_.count; ++i) {
+      if (year < set_.years[i].first || year > set_.years[i].last) continue;
+      sum += set_.years[i].last - set_.years[i].first + 1;
+      ++count;
+    }
+    wavelengths[static_cast<std::size_t>(j)] = static_cast<int>(sum / count);
+  }
+  const YearMatrix& itercrn = h.outputs.iterationChronologies;
+  std::vector<float> change(static_cast<std::size_t>(nyrs));
+  for (int j = 0; j < nyrs; ++j) change[static_cast<std::size_t>(j)] = itercrn(j, 0) - itercrn(j, 1);
+  std::vector<float> smooth(static_cast<std::size_t>(nyrs));
+  ScriptedConsole console;
+  SmoothingSpline splines(profile_, console);
+  ASSERT_EQ(splines.spline2(change, smooth, wavelengths), SplineStatus::kSmoothed);
+  for (int j = 0; j < nyrs; ++j) {
+    change[static_cast<std::size_t>(j)] = std::fabs(change[static_cast<std::size_t>(j)] - smooth[static_cast<std::size_t>(j)]);
+  }
+  std::vector<float> work(change.size());
+  const ConvergenceStats expected = sftest(change, work, h.outputs.signalFree.sampleDepth);
+  const ConvergenceStats got = h.engine.iterationStatistics(1);
+  EXPECT_EQ(got.mn1, expected.mn1);
+  EXPECT_EQ(got.md1, expected.md1);
+  EXPECT_EQ(got.mn2, expected.mn2);
+  EXPECT_EQ(got.md2, expected.md2);
+}
+
+// With the re-centring, the years of the low-depth lead keep the values of
+// the first iteration from the second iteration on; without it, and in the
+// first iteration, they move with the rest of the chronology.
+TEST_F(Ca533Iterations, TheLowDepthLeadIsFrozenFromTheSecondIterationWithTheReCentring) {
+  for (const bool recentre : {true, false}) {
+    EngineHarness h(profile_);
+    h.settings.rbarWindow = 0;
+    h.settings.recentre = recentre;
+    h.call(set_, "ca533.rwl");
+    ASSERT_GE(h.outputs.iterations, 3) << "recentre " << recentre;
+    const int lead6 = lowDepthLead(h.outputs.signalFree);
+    ASSERT_GT(lead6, 0);
+    const YearMatrix& itercrn = h.outputs.iterationChronologies;
+    for (int k = 1; k <= h.outputs.iterations; ++k) {
+      int moved = 0;
+      for (int j = 0; j < lead6; ++j) moved += itercrn(j, k) != itercrn(j, k - 1) ? 1 : 0;
+      const bool frozen = recentre && k >= 2;
+      if (frozen) {
+        EXPECT_EQ(moved, 0) << "recentre " << recentre << " iteration " << k;
+      } else {
+        EXPECT_GT(moved, lead6 / 2) << "recentre " << recentre << " iteration " << k;
+      }
     }
   }
 }
