@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,12 @@ class RecordingViews final : public EngineViews {
   void showYearColumns(const YearColumnsView& v) override {
     shown.push_back({v.view, std::string(v.title), std::string(v.leg1), std::string(v.leg2), {}, {}, v.n,
                      v.ncol, v.first, 0, v.kind});
+    std::vector<std::vector<float>>& columns = yearColumns[v.view];
+    columns.clear();
+    for (int c = 0; c < v.ncol; ++c) {
+      const std::span<const float> column = v.x->column(c).first(static_cast<std::size_t>(v.n));
+      columns.emplace_back(column.begin(), column.end());
+    }
   }
   void showSeriesPairs(const SeriesPairsView& v) override {
     shown.push_back({v.view, std::string(v.title), std::string(v.leg1), std::string(v.leg2), {}, {}, 0,
@@ -161,6 +168,8 @@ class RecordingViews final : public EngineViews {
   }
 
   std::vector<RecordedView> shown;
+  // The columns (n values each) of the last year-columns view of each kind.
+  std::map<EngineView, std::vector<std::vector<float>>> yearColumns;
   // The series-by-age plot that answers "no more plots" (0: none does).
   int stopAfterSeriesPlots = 0;
   int seriesPlots = 0;

@@ -12,6 +12,7 @@
 
 #include "engine_run.h"
 #include "fitting/moments.h"
+#include "fitting/smoothing_spline.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
@@ -80,6 +81,33 @@ TEST(ConvergedRun, ShowsItsIterationsInTheMessagesAndPlots) {
   EXPECT_EQ(splines.leg1, " Iteration:   0");
   EXPECT_EQ(splines.leg2, "  Iteration:   7");
   EXPECT_EQ(splines.kind, 4);
+
+  // The differences of iteration k (the change from iteration k - 1's
+  // chronology) about their mean, the last one's around 0 and each earlier
+  // one 0.1 lower; the 30-year splines of the iteration chronologies.
+  const YearMatrix& itercrn = h.outputs.iterationChronologies;
+  const std::vector<std::vector<float>>& differenceColumns = h.views.yearColumns[EngineView::kIterationDifferences];
+  ASSERT_EQ(differenceColumns.size(), 7u);
+  for (int k = 1; k <= 7; ++k) {
+    std::vector<float> change(289);
+    for (int j = 0; j < 289; ++j) change[static_cast<std::size_t>(j)] = itercrn(j, k - 1) - itercrn(j, k);
+    const float mean = mnsd(change).mean;
+    const float drop = 0.1f * static_cast<float>(7 - k);
+    for (int j = 0; j < 289; ++j) {
+      ASSERT_NEAR(differenceColumns[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(j)],
+                  change[static_cast<std::size_t>(j)] - mean - drop, 1e-5f)
+          << "iteration " << k << " year " << j;
+    }
+  }
+  ScriptedConsole console;
+  SmoothingSpline spline(profile, console);
+  std::vector<float> smooth(289);
+  const std::vector<std::vector<float>>& splineColumns = h.views.yearColumns[EngineView::kIterationSplines];
+  ASSERT_EQ(splineColumns.size(), 8u);
+  for (int k = 0; k <= 7; ++k) {
+    ASSERT_EQ(spline.spline1(itercrn.column(k).first(289), smooth, 30), SplineStatus::kSmoothed);
+    EXPECT_EQ(splineColumns[static_cast<std::size_t>(k)], smooth) << "iteration " << k;
+  }
 }
 
 // Four overlapping series that share a rising signal: with the
