@@ -124,6 +124,10 @@ TEST_F(Ca533, GivesUpAfterTheTenthReRun) {
             std::string::npos);
   EXPECT_EQ(h.console.answersLeft(), 0u);
   EXPECT_NE(console.find(" Iterations ended without converging (<0.0001 change):   6"), std::string::npos);
+  h.report.flush();
+  const std::string report = dir_.read("report.txt");
+  EXPECT_NE(report.find("\n\n ITERATIONS ENDED WITHOUT CONVERGING (<0.0001 CHANGE):   6\n"), std::string::npos);
+  EXPECT_EQ(report.find("OKAY, ADDING A CONSTANT"), std::string::npos);  // the console's alone
   ASSERT_NE(h.views.find(EngineView::kChronologies), nullptr);
   EXPECT_EQ(h.views.find(EngineView::kChronologies)->title, "Robust Original & Signal Free Chronology, Iter =  6");
 }
