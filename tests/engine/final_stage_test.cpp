@@ -202,6 +202,66 @@ TEST(WithoutRunningRbar, NoFinalDetrendingQuestion) {
   EXPECT_FALSE(dir.exists("norbar_Ssf_RBAR.txt"));
 }
 
+// A raw data average (entry option 0) with running RBAR: both stages name
+// the raw data (the standard stage's RBAR file too), and the option, now
+// the mean line, brings the final detrending question.
+TEST(RawDataAverage, StabilizationStagesNameTheRawDataAndTheFinalDetrendingIsAsked) {
+  ScratchDir dir("engine_raw_rbar");
+  EngineHarness h(smallProfile(batchProfile(), 400, 8), {"", "", ""});
+  h.settings = meanLineSettings();
+  h.settings.curveOption = kCurveRawData;
+  h.settings.rbarWindow = 51;
+  h.settings.extraSpline = 1;
+  h.settings.tolerance = 1.0f;
+  std::vector<TestSeries> series;
+  for (int i = 0; i < 8; ++i) {
+    series.push_back({"S" + std::to_string(i), 1701, cycleValues(100u + static_cast<unsigned>(i), 300)});
+  }
+  h.call(makeSeriesSet(h.profile.limits, series), "raw.rwl");
+  ASSERT_EQ(h.rerun.retry, 0);
+  EXPECT_EQ(h.settings.curveOption, kCurveMean);
+  EXPECT_TRUE(dir.exists("raw_Raw_RBAR.txt"));
+  EXPECT_TRUE(dir.exists("raw_Ssf_RBAR.txt"));
+  EXPECT_FALSE(dir.exists("raw_Std_RBAR.txt"));
+  const std::string& console = h.console.output();
+  EXPECT_NE(console.find("\n Perform raw data indices running rbar calculations\n"), std::string::npos);
+  EXPECT_NE(console.find("\n Perform signal free indices running rbar calculations\n"), std::string::npos);
+  EXPECT_NE(console.find("\n Final RCS chronology detrending? Y/<N>"), std::string::npos);
+  EXPECT_EQ(h.console.answersLeft(), 0u);
+
+  struct Shown {
+    EngineView view;
+    const char* title;
+    const char* leg1;
+    const char* leg2;
+  };
+  const Shown expected[] = {
+      {EngineView::kRunningRbar, "Raw Data Indices Running Average Correlations", "Running RBAR (51 Yrs)",
+       " Constant Sample RBAR"},
+      {EngineView::kStabilizedComparison, "Original Vs. Running RBAR Stabilized Raw Data Indices",
+       "Original RAW Chronology", "Stable RAW Chronology"},
+      {EngineView::kStabilizationChoice, "RBAR Only Vs. Detrended RBAR Stabilized Raw Data Indices",
+       "RBAR Stablized RAW Crn", "DETR Stablized RAW Crn"},
+      {EngineView::kChronologies, "Original & Signal Free Chronology, Iter =  1", "Original RAW Chronology",
+       "Mean Adjust RAW Chron"},
+      {EngineView::kRunningRbar, "Signal Free Indices Running Correlations", "Running RBAR (51 Yrs)",
+       "Constant Sample RBAR"},
+      {EngineView::kStabilizedComparison, "Original vs. Running RBAR Stabilized Signal Free Indices",
+       "Orig Mean-Adjust RAW", "Stab Mean-Adjust RAW"},
+      {EngineView::kStabilizationChoice, "RBAR Only Vs. Detrended RBAR Stabilized Sig Free Indices",
+       "RBAR Stablized RAW Crn", "DETR Stablized RAW Crn"},
+  };
+  std::size_t at = 0;
+  for (const Shown& e : expected) {
+    while (at < h.views.shown.size() && h.views.shown[at].view != e.view) ++at;
+    ASSERT_LT(at, h.views.shown.size()) << e.title;
+    EXPECT_EQ(h.views.shown[at].title, e.title);
+    EXPECT_EQ(h.views.shown[at].leg1, e.leg1) << e.title;
+    EXPECT_EQ(h.views.shown[at].leg2, e.leg2) << e.title;
+    ++at;
+  }
+}
+
 // Series of constant measurements: every index is 1, every index series
 // and every chronology is without spread (up to the rounding of the
 // re-run's constant). A first run and its re-run (of ratios, whose

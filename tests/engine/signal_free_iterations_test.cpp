@@ -268,7 +268,8 @@ TEST_F(Ca533Iterations, HighPassTakesASplineOfTheMeanSegmentLengthOutOfTheChange
   SmoothingSpline splines(profile_, console);
   ASSERT_EQ(splines.spline2(change, smooth, wavelengths), SplineStatus::kSmoothed);
   for (int j = 0; j < nyrs; ++j) {
-    change[static_cast<std::size_t>(j)] = std::fabs(change[static_cast<std::size_t>(j)] - smooth[static_cast<std::size_t>(j)]);
+    const std::size_t at = static_cast<std::size_t>(j);
+    change[at] = std::fabs(change[at] - smooth[at]);
   }
   std::vector<float> work(change.size());
   const ConvergenceStats expected = sftest(change, work, h.outputs.signalFree.sampleDepth);
