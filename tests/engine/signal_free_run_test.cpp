@@ -144,6 +144,13 @@ TEST_F(Ca533, SingleFileProgramWritesItsWarningsInCapitals) {
             std::string::npos);
   // Its biweight plots of the signal-free chronology's weights.
   EXPECT_EQ(h.views.count(EngineView::kSignalFreeBiweights), 1);
+  const RecordedView* weights = h.views.find(EngineView::kSignalFreeBiweights);
+  ASSERT_NE(weights, nullptr);
+  EXPECT_EQ(weights->title, "Biweights For Signal Free Chronology");
+  EXPECT_EQ(weights->leg1, "Iteration:   6  hh,med,hl,min biwgts");
+  EXPECT_EQ(weights->leg2, "");
+  EXPECT_EQ(weights->ncol, 4);
+  EXPECT_EQ(weights->kind, 2);
 }
 
 TEST_F(Ca533, StabilizationDialogueReAsksAndTakesANewSpline) {
