@@ -64,14 +64,38 @@ void RecordingPlotter::lsty(int style) { add("pllsty", {double(style)}); }
 
 void RecordingPlotter::line(std::span<const double> x, std::span<const double> y) {
   PlotCall& call = add("plline");
+  call.x = pointStorage();
   call.x.assign(x.begin(), x.end());
+  call.y = pointStorage();
   call.y.assign(y.begin(), y.end());
 }
 
 void RecordingPlotter::poin(std::span<const double> x, std::span<const double> y, int code) {
   PlotCall& call = add("plpoin", {double(code)});
+  call.x = pointStorage();
   call.x.assign(x.begin(), x.end());
+  call.y = pointStorage();
   call.y.assign(y.begin(), y.end());
+}
+
+std::vector<double> RecordingPlotter::pointStorage() {
+  return nextSpare_ < spare_.size() ? std::move(spare_[nextSpare_++]) : std::vector<double>{};
+}
+
+void RecordingPlotter::clear() {
+  // The storage in the order the calls used it, then what they left unused.
+  spareNext_.clear();
+  for (PlotCall& call : calls_) {
+    for (std::vector<double>* points : {&call.x, &call.y}) {
+      if (points->capacity() == 0) continue;
+      points->clear();
+      spareNext_.push_back(std::move(*points));
+    }
+  }
+  for (std::size_t k = nextSpare_; k < spare_.size(); ++k) spareNext_.push_back(std::move(spare_[k]));
+  spare_.swap(spareNext_);
+  nextSpare_ = 0;
+  calls_.clear();
 }
 
 void RecordingPlotter::font(int f) { add("plfont", {double(f)}); }

@@ -52,7 +52,10 @@ class RecordingPlotter final : public Plotter {
   bool failFileWrites = false;
 
   const std::vector<PlotCall>& calls() const { return calls_; }
-  void clear() { calls_.clear(); }
+  // Forgets the calls; their point storage is kept for the next calls'
+  // points (a run records the same screens again), so that recording a
+  // million points costs a copy and no fresh memory.
+  void clear();
 
   // The calls with this name, in order.
   std::vector<PlotCall> named(std::string_view name) const;
@@ -63,7 +66,11 @@ class RecordingPlotter final : public Plotter {
  private:
   PlotCall& add(std::string_view name, std::vector<double> numbers = {},
                 std::vector<std::string> texts = {});
+  // Point storage for the next plline / plpoin, in the order it was used.
+  std::vector<double> pointStorage();
   std::vector<PlotCall> calls_;
+  std::vector<std::vector<double>> spare_, spareNext_;
+  std::size_t nextSpare_ = 0;
 };
 
 }  // namespace tolv

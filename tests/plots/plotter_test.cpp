@@ -45,6 +45,34 @@ TEST(RecordingPlotter, KeepsEveryCallWithItsArgumentsInOrder) {
   EXPECT_EQ(rec.count("plpoin"), 1u);
 }
 
+// After a clear the next calls' points are theirs alone, whether they
+// are longer, shorter or fewer than the cleared ones whose storage they
+// take over.
+TEST(RecordingPlotter, ClearedCallsLeaveNothingInTheNextCallsPoints) {
+  RecordingPlotter rec;
+  const std::vector<double> five{1.0, 2.0, 3.0, 4.0, 5.0};
+  const std::vector<double> two{7.0, 8.0};
+  rec.line(five, five);
+  rec.poin(two, two, 3);
+  rec.clear();
+  EXPECT_TRUE(rec.calls().empty());
+
+  const std::vector<double> three{-1.0, -2.0, -3.0};
+  const std::vector<double> six{9.0, 8.0, 7.0, 6.0, 5.0, 4.0};
+  const std::vector<double> none;
+  const std::vector<double> half{0.5, 0.25};
+  rec.line(three, three);
+  rec.line(six, six);
+  rec.poin(none, none, 1);
+  rec.line(two, half);
+  ASSERT_EQ(rec.calls().size(), 4u);
+  EXPECT_EQ(rec.calls()[0].x, three);
+  EXPECT_EQ(rec.calls()[1].y, six);
+  EXPECT_TRUE(rec.calls()[2].x.empty());
+  EXPECT_EQ(rec.calls()[3].y, half);
+  EXPECT_EQ(rec.transcript(), "plline(3 points)\nplline(6 points)\nplpoin(1)\nplline(2 points)\n");
+}
+
 TEST(WindowDisplay, IsUnavailableWithoutDisplayVariable) {
   ::unsetenv("DISPLAY");
   EXPECT_FALSE(windowDisplayAvailable());
