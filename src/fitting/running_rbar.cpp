@@ -34,9 +34,6 @@ constexpr int kPairChunks = 256;
 // Years of RbarFile rows one thread formats at a time.
 constexpr int kRowsPerBlock = 256;
 
-// Windows of a pass whose chunk sums one thread adds up at a time.
-constexpr int kReduceWindows = 64;
-
 // Pair windows (one cross-sum step and correlation each, some ten
 // nanoseconds) worth waking one more thread for: a block of a small data
 // set is done sooner by fewer threads than by waking all of them.
@@ -118,6 +115,8 @@ RunningRbarCalculator::RunningRbarCalculator(const BuildLimits& limits, int thre
   chunkSum_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
   chunkSumSq_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
   chunkCount_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
+  chunkFirst_.resize(kPairChunks);
+  chunkLast_.resize(kPairChunks);
   crossScratch_.resize(static_cast<std::size_t>(pool_.size()) * kWindowBlock);
   productScratch_.resize(static_cast<std::size_t>(pool_.size()) * years);
   rowScratch_.resize(static_cast<std::size_t>(pool_.size()) * 3 * years);
@@ -312,24 +311,19 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
       }
     };
     pool_.run(pairTask, workers);
-    // The chunks' sums of every window, added in chunk order; the windows
-    // shared out among the threads.
-    std::atomic<int> nextGroup{0};
-    auto reduceTask = [&](int) {
-      for (int k0 = p0 + kReduceWindows * nextGroup++; k0 < p1; k0 = p0 + kReduceWindows * nextGroup++) {
-        const int k1 = std::min(p1, k0 + kReduceWindows);
-        for (int c = 0; c < kPairChunks; ++c) {
-          const std::size_t base = static_cast<std::size_t>(c) * static_cast<std::size_t>(passWindows_);
-          for (int k = k0; k < k1; ++k) {
-            const std::size_t at = base + static_cast<std::size_t>(k - p0);
-            windowSum_[k] += chunkSum_[at];
-            windowSumSq_[k] += chunkSumSq_[at];
-            windowCount_[k] += static_cast<int>(chunkCount_[at]);
-          }
-        }
+    // The chunks' sums of every window, added in chunk order. A chunk adds
+    // nothing to the windows its pairs do not reach (the sums are of
+    // positive values, so adding its zeros would leave them as they are):
+    // little enough work for this thread alone.
+    for (int c = 0; c < kPairChunks; ++c) {
+      const std::size_t base = static_cast<std::size_t>(c) * static_cast<std::size_t>(passWindows_);
+      for (int k = chunkFirst_[static_cast<std::size_t>(c)]; k <= chunkLast_[static_cast<std::size_t>(c)]; ++k) {
+        const std::size_t at = base + static_cast<std::size_t>(k - p0);
+        windowSum_[k] += chunkSum_[at];
+        windowSumSq_[k] += chunkSumSq_[at];
+        windowCount_[k] += static_cast<int>(chunkCount_[at]);
       }
-    };
-    pool_.run(reduceTask, workers);
+    }
   }
 
   for (int k = 0; k < windows; ++k) {
@@ -527,21 +521,45 @@ void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int
   double* sum = chunkSum_.data() + base;
   double* sumSq = chunkSumSq_.data() + base;
   double* count = chunkCount_.data() + base;
-  std::fill_n(sum, p1 - p0, 0.0);
-  std::fill_n(sumSq, p1 - p0, 0.0);
-  std::fill_n(count, p1 - p0, 0.0);
   const long long pBegin = pairTotal * chunk / kPairChunks;
   const long long pEnd = pairTotal * (chunk + 1) / kPairChunks;
-  if (pBegin >= pEnd) return;
 
   // Pair number p in the order i < j, row by row.
-  int i = 0;
+  int i0 = 0;
   long long rest = pBegin;
-  while (rest >= seriesCount - 1 - i) {
-    rest -= seriesCount - 1 - i;
-    ++i;
+  while (pBegin < pEnd && rest >= seriesCount - 1 - i0) {
+    rest -= seriesCount - 1 - i0;
+    ++i0;
   }
-  int j = i + 1 + static_cast<int>(rest);
+  const int j0 = i0 + 1 + static_cast<int>(rest);
+  const auto nextPair = [seriesCount](int& i, int& j) {
+    if (++j == seriesCount) {
+      ++i;
+      j = i + 1;
+    }
+  };
+
+  // The windows of the pass that the chunk's pairs reach: only they are
+  // cleared here and added up after.
+  int& reachFirst = chunkFirst_[static_cast<std::size_t>(chunk)];
+  int& reachLast = chunkLast_[static_cast<std::size_t>(chunk)];
+  reachFirst = p1;
+  reachLast = p0 - 1;
+  for (int i = i0, j = j0, p = 0; p < pEnd - pBegin; ++p, nextPair(i, j)) {
+    const int pa = std::max({p0, firstWindow_[i], firstWindow_[j]});
+    const int pb = std::min({p1 - 1, lastWindow_[i], lastWindow_[j]});
+    if (pa > pb) continue;
+    reachFirst = std::min(reachFirst, pa);
+    reachLast = std::max(reachLast, pb);
+  }
+  if (reachFirst > reachLast) return;
+  const std::size_t a = static_cast<std::size_t>(reachFirst - p0);
+  const int reach = reachLast - reachFirst + 1;
+  std::fill_n(sum + a, reach, 0.0);
+  std::fill_n(sumSq + a, reach, 0.0);
+  std::fill_n(count + a, reach, 0.0);
+  int i = i0;
+  int j = j0;
 
   const double band = kSignBand * static_cast<double>(g.window + 8) *
                       static_cast<double>(std::numeric_limits<float>::epsilon());
@@ -614,10 +632,7 @@ void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int
         }
       }
     }
-    if (++j == seriesCount) {
-      ++i;
-      j = i + 1;
-    }
+    nextPair(i, j);
   }
 }
 

@@ -161,6 +161,7 @@ class RunningRbarCalculator {
   std::vector<double> scaledSum_, inverseSd_, condition_;
   std::vector<double> chunkSum_, chunkSumSq_;
   std::vector<double> chunkCount_;  // whole counts, in doubles to share the sums' register lanes
+  std::vector<int> chunkFirst_, chunkLast_;  // per pair chunk: the windows of the pass its pairs reach
   std::vector<double> crossScratch_;  // per worker: one pair's cross sums
   std::vector<double> productScratch_;  // per worker: one pair's cross products, maxYears rows
   std::vector<double> rowScratch_;      // per worker: one series' row terms, 3 x maxYears
