@@ -102,7 +102,6 @@ void refuseControlCharacters(const std::string& name, BatchFiles& files, Console
 // One pass over a data set: loading, dialogue, runs and outputs.
 void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSetLoader& loader,
                     RunTools& tools, BatchFiles& files, Console& console) {
-  state.baseLength = dataFileBaseLength(state.dataFileName);
   const std::string reportName = reportFileName(state.dataFileName, profile.versionTag);
   // Mended: a report file that cannot be created stops the run naming it,
   // as every output file does, instead of losing every line written to it.

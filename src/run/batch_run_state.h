@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +43,6 @@ struct BatchRunState {
   int dataSetNumber = 0;         // increased at every announcement
   std::string listFileName;      // 50 characters
   std::string dataFileName;      // 50 characters: the current list line
-  int baseLength = 0;            // length of the data-file name's base
   SeriesSet series;
   // The series after the series-processing menu (each column's own rows);
   // every engine run of the data set starts from these values.
