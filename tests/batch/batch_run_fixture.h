@@ -5,8 +5,6 @@
 // are recorded on `plotter` when one is given; otherwise no window is
 // drawn (as without an X display) and only the plot menus are asked.
 
-#include <string>
-
 #include "batch/batch_program.h"
 #include "common/console.h"
 #include "common/program_profile.h"
@@ -14,11 +12,6 @@
 #include "run/dialogue_fixture.h"
 
 namespace tolv::testing {
-
-struct ProgramResult {
-  int status = 0;
-  std::string stopMessage;
-};
 
 // The batch program with limits small enough to be set up in a moment
 // (400 years, 8 series): enough for the frames' own small data sets.
@@ -29,14 +22,8 @@ inline const ProgramProfile& smallBatchProfile() {
 
 inline ProgramResult runBatch(Console& console, const ProgramProfile& profile = smallBatchProfile(),
                               RecordingPlotter* plotter = nullptr) {
-  RecordingPlotter unused;
-  const PlotSession session{plotter != nullptr ? *plotter : unused, console, profile,
-                            plotter != nullptr ? &windowShown : &noWindow};
-  try {
-    return {runBatchProgram(session, 1), ""};
-  } catch (const ProgramStop& stop) {
-    return {stop.status(), stop.message()};
-  }
+  return runProgramFrame([](const PlotSession& session) { return runBatchProgram(session, 1); }, console, profile,
+                         plotter);
 }
 
 }  // namespace tolv::testing

@@ -10,6 +10,8 @@
 #include "common/console.h"
 #include "common/program_profile.h"
 #include "common/text_file.h"
+#include "plots/plot_cycle.h"
+#include "plots/recording_plotter.h"
 #include "run/batch_run_state.h"
 #include "run/run_context.h"
 #include "support/scratch_dir.h"
@@ -69,6 +71,28 @@ class DialogueRun {
 // plotter), or none, as without an X display (only the plot menus come).
 inline bool windowShown() { return true; }
 inline bool noWindow() { return false; }
+
+struct ProgramResult {
+  int status = 0;
+  std::string stopMessage;
+};
+
+// Runs a program's frame, `run(session)`, as its main does, on a test's
+// console: a stop becomes the status (and message) the program would end
+// with. The plots are recorded on `plotter` when one is given; otherwise
+// no window is drawn (as without an X display) and only the plot menus
+// are asked.
+template <typename Run>
+ProgramResult runProgramFrame(Run run, Console& console, const ProgramProfile& profile, RecordingPlotter* plotter) {
+  RecordingPlotter unused;
+  const PlotSession session{plotter != nullptr ? *plotter : unused, console, profile,
+                            plotter != nullptr ? &windowShown : &noWindow};
+  try {
+    return {run(session), ""};
+  } catch (const ProgramStop& stop) {
+    return {stop.status(), stop.message()};
+  }
+}
 
 inline std::size_t countOf(const std::string& text, std::string_view what) {
   std::size_t n = 0;

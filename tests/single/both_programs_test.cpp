@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "batch/batch_program.h"
+#include "batch/batch_run_fixture.h"
 #include "common/fixed_format.h"
 #include "single_run_fixture.h"
 
@@ -59,13 +59,7 @@ ProgramRun runBatchOn(const std::string& dataFile, const ProgramProfile& profile
   dir.write("run.lst", dataFile + "\n");
   ScriptedConsole console(sharedAnswers({"run.lst", "", "1"}, false));
   RecordingPlotter plotter;
-  const PlotSession session{plotter, console, profile, &testing::windowShown};
-  int status = 0;
-  try {
-    status = runBatchProgram(session, 1);
-  } catch (const ProgramStop& stop) {
-    status = stop.status();
-  }
+  const int status = testing::runBatch(console, profile, &plotter).status;
   return collect(dir, status, console, plotter);
 }
 

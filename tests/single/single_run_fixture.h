@@ -31,15 +31,10 @@ inline const ProgramProfile& smallSingleProfile() {
 // is drawn (as without an X display) and only the plot menus are asked.
 inline int runSingleOn(Console& console, const ProgramProfile& profile = smallSingleProfile(),
                        RecordingPlotter* plotter = nullptr) {
-  RecordingPlotter unused;
-  const PlotSession session{plotter != nullptr ? *plotter : unused, console, profile,
-                            plotter != nullptr ? &windowShown : &noWindow};
-  try {
-    return runSingleProgram(session, 1);
-  } catch (const ProgramStop& stop) {
-    if (!stop.message().empty()) console.writeError(stop.message() + "\n");
-    return stop.status();
-  }
+  const ProgramResult result = runProgramFrame(
+      [](const PlotSession& session) { return runSingleProgram(session, 1); }, console, profile, plotter);
+  if (!result.stopMessage.empty()) console.writeError(result.stopMessage + "\n");
+  return result.status;
 }
 
 struct SingleResult {
