@@ -23,13 +23,8 @@ namespace {
 using testing::ScratchDir;
 
 using testing::CuedConsole;
+using testing::countOf;
 using testing::runBatch;
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
-  return n;
-}
 
 // A Tucson ring-width series: identifier, first year and values in 0.01 mm,
 // ended by the 999 marker.
@@ -159,7 +154,7 @@ TEST(BatchFrame, EmptyListFileEndsNormallyWithEmptyCollectionFiles) {
   EXPECT_EQ(runBatch(console).status, 0);
   const std::string& out = console.output();
   // Not found twice ("/" is a file name here), then opened.
-  EXPECT_EQ(count(out, "\n Signal Free list file not found: "), 2u);
+  EXPECT_EQ(countOf(out, "\n Signal Free list file not found: "), 2u);
   EXPECT_NE(out.find(" Signal Free list file not found: /" + std::string(49, ' ') + "\n"), std::string::npos);
   EXPECT_NE(out.find("==> \n Signal Free list file opened: empty.lst"), std::string::npos);
   EXPECT_NE(out.find(" Signal Free list file name" + std::string(17, ' ') + "==> "), std::string::npos);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,8 @@ namespace {
 
 using testing::CuedConsole;
 using testing::ScratchDir;
+using testing::countOf;
+using testing::linesOf;
 
 // Limits that hold every data set of tests/data (ca533 spans 1358 years)
 // and are set up in a moment.
@@ -41,19 +42,6 @@ const ProgramProfile& dataProfile() {
     return p;
   }();
   return profile;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::size_t countOf(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
-  return n;
 }
 
 void copyData(const ScratchDir& dir, const std::string& name) {

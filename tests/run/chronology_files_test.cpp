@@ -2,7 +2,6 @@
 
 #include <array>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "common/console.h"
 #include "common/text_file.h"
 #include "run/chronology_results_fixture.h"
+#include "run/output_text.h"
 #include "series/tucson.h"
 #include "support/scratch_dir.h"
 #include "support/tucson_file.h"
@@ -20,13 +20,7 @@ namespace {
 
 using testing::ChronologyFixture;
 using testing::ScratchDir;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testing::linesOf;
 
 // Four years from 1998: depths 4, 1, 0 and 9.
 ChronologyFixture fourYears() {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "common/text_file.h"
 #include "fitting/spectral_estimation.h"
 #include "run/chronology_results_fixture.h"
+#include "run/output_text.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
@@ -21,6 +21,7 @@ namespace {
 
 using testing::ChronologyFixture;
 using testing::ScratchDir;
+using testing::linesOf;
 
 constexpr float kTwoPi = 6.2831853f;
 
@@ -52,13 +53,6 @@ struct RecordedViews {
     };
   }
 };
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 TEST(SpectrumLags, AThirdOfTheValuesOrAFifthBeyondAThousand) {
   const struct {

@@ -13,6 +13,7 @@
 #include "plots/plot_cycle.h"
 #include "plots/recording_plotter.h"
 #include "run/batch_run_state.h"
+#include "run/output_text.h"
 #include "run/run_context.h"
 #include "support/scratch_dir.h"
 
@@ -92,12 +93,6 @@ ProgramResult runProgramFrame(Run run, Console& console, const ProgramProfile& p
   } catch (const ProgramStop& stop) {
     return {stop.status(), stop.message()};
   }
-}
-
-inline std::size_t countOf(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
-  return n;
 }
 
 }  // namespace tolv::testing
