@@ -46,8 +46,7 @@ struct BatchFiles {
 
 // The same after a file that would not open, named in `message`.
 [[noreturn]] void endRunWith(BatchFiles& files, Console& console, const std::string& message) {
-  writeLine(console, "");
-  writeLine(console, message);
+  writeMessage(console, message);
   endRun(files, console);
 }
 
@@ -57,11 +56,9 @@ void askListFile(BatchRunState& state, BatchFiles& files, Console& console) {
     writePrompt(console, "Signal Free list file name", 45);
     state.listFileName = readAnswerField(console, kNameFieldLength);
     if (files.list.open(std::string(trimRight(state.listFileName)))) break;
-    writeLine(console, "");
-    writeLine(console, " Signal Free list file not found: " + state.listFileName);
+    writeMessage(console, " Signal Free list file not found: " + state.listFileName);
   }
-  writeLine(console, "");
-  writeLine(console, " Signal Free list file opened: " + state.listFileName);
+  writeMessage(console, " Signal Free list file opened: " + state.listFileName);
 }
 
 void announce(BatchRunState& state, BatchFiles& files, Console& console) {
@@ -70,8 +67,7 @@ void announce(BatchRunState& state, BatchFiles& files, Console& console) {
                            state.dataFileName;
   const std::string stars = " " + std::string(50, '*');
   for (const std::string* text : {&stars, &line, &stars}) {
-    writeLine(console, "");
-    writeLine(console, *text);
+    writeMessage(console, *text);
     files.report.writeLine("");
     files.report.writeLine(*text);
   }
@@ -89,11 +85,10 @@ void refuseControlCharacters(const std::string& name, BatchFiles& files, Console
   };
   const auto bad = std::find_if(name.begin(), name.end(), control);
   if (bad == name.end()) return;
-  writeLine(console, "");
-  writeLine(console, fmt::format(" Line {} of the list file names a data file with a control character "
-                                 "(code {}) at position {}.",
-                                 files.list.lineNumber(), static_cast<int>(static_cast<unsigned char>(*bad)),
-                                 bad - name.begin() + 1));
+  writeMessage(console, fmt::format(" Line {} of the list file names a data file with a control character "
+                                    "(code {}) at position {}.",
+                                    files.list.lineNumber(), static_cast<int>(static_cast<unsigned char>(*bad)),
+                                    bad - name.begin() + 1));
   std::string shown = name;
   std::replace_if(shown.begin(), shown.end(), control, '?');
   endRunWith(files, console, " WTF! Error opening data file: " + shown);
@@ -138,8 +133,7 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
     writeAbnormalTermination(profile, console);
     endRun(files, console);
   }
-  writeLine(console, "");
-  writeLine(console, " No missing data flags (negative numbers) encountered. Proceed!");
+  writeMessage(console, " No missing data flags (negative numbers) encountered. Proceed!");
   files.data.close();
 
   reportSeriesCounts(state.series, console, files.report);
@@ -186,8 +180,7 @@ int runBatchProgram(const PlotSession& plots, int threads) {
     processDataSet(profile, *state, loader, *tools, files, console);
   }
 
-  writeLine(console, "");
-  writeLine(console, " Normal termination of program Tolvenard_" + std::string(profile.versionTag));
+  writeMessage(console, " Normal termination of program Tolvenard_" + std::string(profile.versionTag));
   writeLine(console, "");
   console.write(" Hit RETURN to Quit");
   files.closeCollections();

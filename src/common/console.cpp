@@ -67,6 +67,11 @@ void writeLine(Console& console, std::string_view text) {
   console.write("\n");
 }
 
+void writeMessage(Console& console, std::string_view text) {
+  writeLine(console, "");
+  writeLine(console, text);
+}
+
 void pause(Console& console, std::string_view text) {
   if (!text.empty()) writeLine(console, text);
   readAnswer(console);

@@ -121,6 +121,9 @@ void writePrompt(Console& console, std::string_view text, int arrowCol, int text
 // Writes one whole line (a line end is added).
 void writeLine(Console& console, std::string_view text);
 
+// A message set off from what came before: a blank line, then `text`.
+void writeMessage(Console& console, std::string_view text);
+
 // Writes a text on a line of its own (nothing for an empty text), then
 // reads one line and discards it.
 void pause(Console& console, std::string_view text);

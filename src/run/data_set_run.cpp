@@ -13,11 +13,6 @@ constexpr int kArrowColumn = 50;
 // A different-fit answer is judged by its first four characters.
 constexpr std::size_t kFitAnswerLength = 4;
 
-void consoleLine(Console& console, std::string_view text) {
-  writeLine(console, "");
-  writeLine(console, text);
-}
-
 const std::string& stars() {
   static const std::string line = " " + std::string(50, '*');
   return line;
@@ -29,7 +24,7 @@ const std::string& stars() {
 void changeFit(RunContext& ctx) {
   const std::string number = formatI(ctx.state.dataSetNumber, 3);
   for (const std::string& text : {stars(), " Signal free curve fit option changed for data set: " + number, stars()}) {
-    consoleLine(ctx.console, text);
+    writeMessage(ctx.console, text);
   }
   for (const std::string& text : {stars(), " SIGNAL FREE CURVE FIT OPTION CHANGED FOR DATA SET: " + number, stars()}) {
     ctx.reportLine(text);
@@ -44,11 +39,11 @@ void changeFit(RunContext& ctx) {
 // "Want to try a different curve fit option? y/<n>": only "y" or "Y"
 // alone is a yes.
 bool askDifferentFit(RunContext& ctx) {
-  consoleLine(ctx.console, stars());
+  writeMessage(ctx.console, stars());
   writeLine(ctx.console, "");
   writePrompt(ctx.console, "Want to try a different curve fit option? y/<n>", kArrowColumn);
   const std::string answer = readAnswerField(ctx.console, kFitAnswerLength);
-  consoleLine(ctx.console, stars());
+  writeMessage(ctx.console, stars());
   return answer == "y   " || answer == "Y   ";
 }
 
@@ -56,19 +51,19 @@ bool askDifferentFit(RunContext& ctx) {
 // is a yes) becomes the next data set's same-way answer.
 void askSameWay(RunContext& ctx) {
   Console& console = ctx.console;
-  consoleLine(console, stars());
-  consoleLine(console, " Detrend the next data set in the same way?");
+  writeMessage(console, stars());
+  writeMessage(console, " Detrend the next data set in the same way?");
   writeLine(console, " => BE SURE TO PROCEED IN THE WAY YOU WANT!");
   writePrompt(console, "This is your default now. So, Yes or No? <Y>/N", kArrowColumn);
   const char answer = firstChar(readAnswer(console));
-  consoleLine(console, stars());
+  writeMessage(console, stars());
   const bool same = answer == ' ' || answer == 'Y' || answer == 'y';
   if (same) {
-    consoleLine(console, " Same signal free curve fit option used next: " + formatI(ctx.state.settings.curveOption, 5));
-    consoleLine(console, stars());
+    writeMessage(console, " Same signal free curve fit option used next: " + formatI(ctx.state.settings.curveOption, 5));
+    writeMessage(console, stars());
   } else if (answer == 'N' || answer == 'n') {
-    consoleLine(console, " Different signal free curve fit option used next");
-    consoleLine(console, stars());
+    writeMessage(console, " Different signal free curve fit option used next");
+    writeMessage(console, stars());
   }
   ctx.state.carryOver.sameWay = same;
   ctx.state.settings.extraSpline = ctx.state.carryOver.extraSplineReset;

@@ -10,11 +10,6 @@ namespace {
 constexpr int kArrowColumn = 50;
 constexpr int kChoiceColumn = 39;
 
-void consoleMessage(RunContext& ctx, std::string_view text) {
-  writeLine(ctx.console, "");
-  writeLine(ctx.console, text);
-}
-
 // A question line with its choice mark at column 39.
 std::string choiceLine(std::string_view text, std::string_view mark) {
   return Line().at(2).text(text).at(kChoiceColumn).text(mark).str();
@@ -55,10 +50,10 @@ void askIndexMode(RunContext& ctx) {
         return;
       }
       case '/':
-        consoleMessage(ctx, " Program Terminating");
+        writeMessage(ctx.console, " Program Terminating");
         throw UserStop();
       default:
-        consoleMessage(ctx, " Error reading input [R] or [S]. Try again or enter / to exit");
+        writeMessage(ctx.console, " Error reading input [R] or [S]. Try again or enter / to exit");
     }
   }
 }
@@ -81,7 +76,7 @@ void askMean(RunContext& ctx) {
         ctx.state.settings.meanChoice = MeanChoice::kBiweight;
         return;
       default:
-        consoleMessage(ctx, " Mean index choice not admissible");
+        writeMessage(ctx.console, " Mean index choice not admissible");
         if (ctx.profile.dialogue.inadmissibleMeanEndsRun) {
           writeAbnormalTermination(ctx.profile, ctx.console);
           throw AbnormalEnd();
@@ -103,16 +98,16 @@ void askWindow(RunContext& ctx) {
     if (!answer.value) continue;
     window = *answer.value;
     if (window == 0) {
-      consoleMessage(ctx, " Running RBAR variance stabilization skipped");
+      writeMessage(ctx.console, " Running RBAR variance stabilization skipped");
       return;
     }
     if (window < 25) {
-      consoleMessage(ctx, " Running RBAR window width must be .ge. 25");
+      writeMessage(ctx.console, " Running RBAR window width must be .ge. 25");
       continue;
     }
     if (window % 2 == 0) {
       ++window;
-      consoleMessage(ctx, " Running RBAR window width increased to make it odd: " + formatI(window, 5));
+      writeMessage(ctx.console, " Running RBAR window width increased to make it odd: " + formatI(window, 5));
     }
     return;
   }
@@ -195,7 +190,7 @@ bool askConvergenceCriteria(RunContext& ctx) {
       case 'N':
         return false;
       default:
-        consoleMessage(ctx, " Answer not entered as y or n");
+        writeMessage(ctx.console, " Answer not entered as y or n");
     }
   }
 }

@@ -29,11 +29,6 @@ struct SingleFiles {
   TextInput data;     // the data file while it loads
 };
 
-void message(Console& console, std::string_view text) {
-  writeLine(console, "");
-  writeLine(console, text);
-}
-
 // The end after the abnormal-termination lines: the report closed with
 // what was written, a pause with a blank text, the program ends.
 [[noreturn]] void endAbnormally(SingleFiles& files, Console& console) {
@@ -52,12 +47,12 @@ void openDataFile(BatchRunState& state, TextInput& data, Console& console) {
     const std::string& name = state.dataFileName;
     if (name[0] == '/') throw UserStop();
     if (name[0] == ' ' && name[1] == ' ') {
-      message(console, " There was an error reading your entry.");
+      writeMessage(console, " There was an error reading your entry.");
       pause(console, " Hit return to enter a new file name or / to exit program.");
       continue;
     }
     if (data.open(std::string(trimRight(name)))) return;
-    message(console, " File > " + name.substr(0, kNotFoundNameLength) + " < not found");
+    writeMessage(console, " File > " + name.substr(0, kNotFoundNameLength) + " < not found");
     writeLine(console, "");
     pause(console, " Hit return to enter a new file name or / exit program.");
   }
@@ -91,7 +86,7 @@ bool loadDataFile(const ProgramProfile& profile, BatchRunState& state, DataSetLo
     writeAbnormalTermination(profile, console);
     endAbnormally(files, console);
   }
-  message(console, " No missing data flags (negative numbers) encountered. Proceed!");
+  writeMessage(console, " No missing data flags (negative numbers) encountered. Proceed!");
   files.data.close();
 
   // A load that reads no series (its format menu quit) fails too: there is
@@ -101,7 +96,7 @@ bool loadDataFile(const ProgramProfile& profile, BatchRunState& state, DataSetLo
   writePrompt(console, "[T]ry again or [Q]uit the program now?", kArrowColumn);
   const char answer = firstChar(readAnswer(console));
   if (answer == 'T' || answer == 't') return false;
-  message(console, " Program Terminating");
+  writeMessage(console, " Program Terminating");
   files.report.close();
   throw ProgramStop(kExitAbnormal);
 }
@@ -142,7 +137,7 @@ int runSingleProgram(const PlotSession& plots, int threads) {
     endAbnormally(files, console);
   }
 
-  message(console, " Normal termination of Tolvenards_Version " + std::string(profile.versionTag));
+  writeMessage(console, " Normal termination of Tolvenards_Version " + std::string(profile.versionTag));
   writeLine(console, "");
   console.write(" Hit RETURN to Quit");
   files.report.close();
