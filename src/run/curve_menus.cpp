@@ -38,16 +38,13 @@ int askAnyInt(Console& console, std::initializer_list<std::string_view> lines, s
 // followed by a blank.
 int askAlpha(Console& console, std::string_view defaultText) {
   for (;;) {
-    writeLine(console, "");
-    writeLines(console, {"Enter the Friedman tweeter (alpha) 0-9", "An alpha=7 is suggested to begin with.",
-                         "It imparts moderate flexibility to the", "super smoother. Alpha=9 is the stiffest",
-                         "and alpha=0 is the most flexible curve."});
-    writePrompt(console, "Enter your value, hit <RET> for 7", kArrowColumn);
-    const IntAnswer answer = readIntAnswer(console, defaultText);
-    if (!answer.value) continue;
-    if (*answer.value >= 0 && *answer.value <= 9) return *answer.value;
-    writeLine(console, "");
-    writeLine(console, " Friedman tweeter not in admissible range");
+    const int alpha = askAnyInt(console,
+                                {"Enter the Friedman tweeter (alpha) 0-9", "An alpha=7 is suggested to begin with.",
+                                 "It imparts moderate flexibility to the", "super smoother. Alpha=9 is the stiffest",
+                                 "and alpha=0 is the most flexible curve."},
+                                "Enter your value, hit <RET> for 7", defaultText);
+    if (alpha >= 0 && alpha <= 9) return alpha;
+    writeMessage(console, " Friedman tweeter not in admissible range");
   }
 }
 
