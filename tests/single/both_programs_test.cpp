@@ -154,15 +154,7 @@ TEST(BothPrograms, RegionalCurveLinesBeforeItsQuestionsInTheSingleFileProgramOnl
     std::filesystem::copy_file(testing::testDataFile("nm046.rwl"), dir.path() / "nm046.rwl");
     dir.write("run.lst", "nm046.rwl\n");
     ScriptedConsole console({"run.lst", "", "1", "r", "", "-2", "/"});
-    RecordingPlotter plotter;
-    int status = 0;
-    try {
-      status = runBatchProgram(PlotSession{plotter, console, testing::smallProfile(batchProfile()),
-                                           &testing::noWindow}, 1);
-    } catch (const ProgramStop& stop) {
-      status = stop.status();
-    }
-    EXPECT_EQ(status, kExitUserStop);
+    EXPECT_EQ(testing::runBatch(console).status, kExitUserStop);
     EXPECT_TRUE(console.output().ends_with(stiffness));
     EXPECT_EQ(dir.read("nm046_out_vTolvenardsBatch.txt").find("CURVE FIT OPTION"), std::string::npos);
   }
