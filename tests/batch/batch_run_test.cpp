@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@ namespace {
 
 using testing::CuedConsole;
 using testing::ScratchDir;
+using testing::copyTestData;
 using testing::countOf;
 using testing::linesOf;
 
@@ -42,10 +42,6 @@ const ProgramProfile& dataProfile() {
     return p;
   }();
   return profile;
-}
-
-void copyData(const ScratchDir& dir, const std::string& name) {
-  std::filesystem::copy_file(testing::testDataFile(name), dir.path() / name);
 }
 
 class NoViews final : public EngineViews {
@@ -202,7 +198,7 @@ const std::string kStandardSpectra = " FREQUENCY   POWER_STD_CRN   POWER_SSF_CRN
 // fall; the files hold the results of the last run.
 TEST(BatchRun, ReRunsUntilTheStatisticsFallAndWritesTheLastRunsChronologies) {
   ScratchDir dir("batch-run-reruns");
-  copyData(dir, "ca533.rwl");
+  copyTestData(dir, "ca533.rwl");
   dir.write("run.lst", "ca533.rwl\n");
   RunSettings settings;
   settings.indexMode = IndexMode::kRatios;
@@ -258,7 +254,7 @@ TEST(BatchRun, AfterTheEngineGivesUpItsResultsAreWrittenOrADifferentFitStartsAga
   std::unique_ptr<Reference> gaveUp, line;
   {
     ScratchDir dir("batch-run-gave-up-reference");
-    copyData(dir, "nm046.rwl");
+    copyTestData(dir, "nm046.rwl");
     RunSettings settings;
     settings.indexMode = IndexMode::kRatios;
     settings.rbarWindow = 0;
@@ -294,7 +290,7 @@ TEST(BatchRun, AfterTheEngineGivesUpItsResultsAreWrittenOrADifferentFitStartsAga
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir("batch-run-gave-up-" + c.name);
-    copyData(dir, "nm046.rwl");
+    copyTestData(dir, "nm046.rwl");
     dir.write("run.lst", "nm046.rwl\n");
     std::vector<CuedConsole::Answer> answers = firstFit;
     answers.insert(answers.end(), c.afterFirstFit.begin(), c.afterFirstFit.end());
@@ -327,8 +323,8 @@ const std::string kStabilizedColumns = kStandardColumns + "  StdStb  SsfStb";
 // the second, which keeps its long series only; every output of both.
 TEST(BatchRun, PowerTransformedResidualsWithAWindowOverTwoDataSets) {
   ScratchDir dir("batch-run-two");
-  copyData(dir, "nm046.rwl");
-  copyData(dir, "co021.rwl");
+  copyTestData(dir, "nm046.rwl");
+  copyTestData(dir, "co021.rwl");
   dir.write("run.lst", "nm046.rwl\nco021.rwl\n");
   RunSettings settings;
   settings.powered = true;
@@ -412,7 +408,7 @@ std::vector<std::string> mtexTexts(const RecordingPlotter& plotter) {
 // adjusted, computed with the raw data average in every run.
 TEST(BatchRun, ADifferentFitRunsAgainAndOnlyTheKeptFitIsWritten) {
   ScratchDir dir("batch-run-refit");
-  copyData(dir, "co021.rwl");
+  copyTestData(dir, "co021.rwl");
   dir.write("run.lst", "co021.rwl\n");
   RunSettings settings;
   settings.rbarWindow = 0;
@@ -470,7 +466,7 @@ TEST(BatchRun, ADifferentFitRunsAgainAndOnlyTheKeptFitIsWritten) {
 // RCS menu, and the data set runs again from the start with it.
 TEST(BatchRun, RegionalCurveChosenFromTheMenusWithARequestForAnotherFit) {
   ScratchDir dir("batch-run-rcs");
-  copyData(dir, "gp.rwl");
+  copyTestData(dir, "gp.rwl");
   dir.write("run.lst", "gp.rwl\n");
   RunSettings settings;
   settings.indexMode = IndexMode::kRatios;
@@ -508,7 +504,7 @@ TEST(BatchRun, RegionalCurveChosenFromTheMenusWithARequestForAnotherFit) {
 // again, and the engine runs the per-series curve.
 TEST(BatchRun, StartingOverFromTheRegionalCurveMenuRunsAPerSeriesCurve) {
   ScratchDir dir("batch-run-rcs-x");
-  copyData(dir, "nm046.rwl");
+  copyTestData(dir, "nm046.rwl");
   dir.write("run.lst", "nm046.rwl\n");
   RunSettings settings;
   settings.powered = true;
@@ -538,7 +534,7 @@ TEST(BatchRun, StartingOverFromTheRegionalCurveMenuRunsAPerSeriesCurve) {
 // questions in between.
 TEST(BatchRun, StartingOverBackToTheRegionalCurveRunsTheRcsChoiceAtOnce) {
   ScratchDir dir("batch-run-rcs-x-rcs");
-  copyData(dir, "gp.rwl");
+  copyTestData(dir, "gp.rwl");
   dir.write("run.lst", "gp.rwl\n");
   CuedConsole console({{"list file name", "run.lst"},
                        {"Compute Indices by", "r"},

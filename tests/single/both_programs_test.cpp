@@ -55,7 +55,7 @@ std::vector<std::string> sharedAnswers(std::vector<std::string> answers, bool cr
 
 ProgramRun runBatchOn(const std::string& dataFile, const ProgramProfile& profile) {
   ScratchDir dir("both-batch");
-  std::filesystem::copy_file(testing::testDataFile(dataFile), dir.path() / dataFile);
+  testing::copyTestData(dir, dataFile);
   dir.write("run.lst", dataFile + "\n");
   ScriptedConsole console(sharedAnswers({"run.lst", "", "1"}, false));
   RecordingPlotter plotter;
@@ -65,7 +65,7 @@ ProgramRun runBatchOn(const std::string& dataFile, const ProgramProfile& profile
 
 ProgramRun runSingleOn(const std::string& dataFile, const ProgramProfile& profile) {
   ScratchDir dir("both-single");
-  std::filesystem::copy_file(testing::testDataFile(dataFile), dir.path() / dataFile);
+  testing::copyTestData(dir, dataFile);
   ScriptedConsole console(sharedAnswers({dataFile, "1"}, true));
   RecordingPlotter plotter;
   const int status = testing::runSingleOn(console, profile, &plotter);
@@ -143,7 +143,7 @@ TEST(BothPrograms, RegionalCurveLinesBeforeItsQuestionsInTheSingleFileProgramOnl
   const std::string stiffness = "Enter your value, hit <RET> for 10              ==> ";
   {
     ScratchDir dir("rcs-lines-single");
-    std::filesystem::copy_file(testing::testDataFile("nm046.rwl"), dir.path() / "nm046.rwl");
+    testing::copyTestData(dir, "nm046.rwl");
     const testing::SingleResult r = testing::runSingle({"nm046.rwl", "1", "r", "", "-2", "/"});
     EXPECT_EQ(r.status, kExitUserStop);
     EXPECT_TRUE(r.out.ends_with(stiffness));
@@ -151,7 +151,7 @@ TEST(BothPrograms, RegionalCurveLinesBeforeItsQuestionsInTheSingleFileProgramOnl
   }
   {
     ScratchDir dir("rcs-lines-batch");
-    std::filesystem::copy_file(testing::testDataFile("nm046.rwl"), dir.path() / "nm046.rwl");
+    testing::copyTestData(dir, "nm046.rwl");
     dir.write("run.lst", "nm046.rwl\n");
     ScriptedConsole console({"run.lst", "", "1", "r", "", "-2", "/"});
     EXPECT_EQ(testing::runBatch(console).status, kExitUserStop);

@@ -75,7 +75,7 @@ TEST(SingleFrame, FileNamePromptCases) {
 TEST(SingleFrame, FailedLoadOffersTryAgainOrQuit) {
   ScratchDir dir("single-retry");
   dir.write("junk.rwl", junkFile());
-  std::filesystem::copy_file(testing::testDataFile("nm046.rwl"), dir.path() / "nm046.rwl");
+  testing::copyTestData(dir, "nm046.rwl");
   const std::vector<std::string> failedLoad = {"junk.rwl", "1", ""};  // name, format, the loader's pause
 
   // "t": the name prompt again; the next file loads and is counted once.
@@ -154,7 +154,7 @@ TEST(SingleFrame, NegativeValuesEndTheRunAbnormally) {
 // without loading the file again.
 TEST(SingleFrame, IndexModeAndPowerQuestions) {
   ScratchDir dir("single-index");
-  std::filesystem::copy_file(testing::testDataFile("nm046.rwl"), dir.path() / "nm046.rwl");
+  testing::copyTestData(dir, "nm046.rwl");
   const std::string indexPrompt = "\n Compute Indices by [R]atios or residual[S]      ==> ";
   const std::string powerPrompt = "\n Power transform data? [T]rue or [F]alse         ==> ";
   const std::string error = "\n Error reading input [R] or [S]. Try again or enter / to exit\n";

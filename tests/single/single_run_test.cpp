@@ -20,13 +20,10 @@ using testing::countOf;
 using testing::runSingle;
 using testing::runSingleOn;
 using testing::ScratchDir;
+using testing::copyTestData;
 using testing::SingleResult;
 
 const std::string kReport = "nm046_out_vTolvenards_2019.txt";
-
-void copyTestData(const ScratchDir& dir, const std::string& name) {
-  std::filesystem::copy_file(testing::testDataFile(name), dir.path() / name);
-}
 
 // Empty answers for the engine's questions and the plot menus: every one
 // takes its default, and the run ends normally.

@@ -41,4 +41,8 @@ std::string testDataFile(std::string_view name) {
 #endif
 }
 
+void copyTestData(const ScratchDir& dir, const std::string& name) {
+  std::filesystem::copy_file(testDataFile(name), dir.path() / name);
+}
+
 }  // namespace tolv::testing

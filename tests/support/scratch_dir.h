@@ -28,4 +28,7 @@ class ScratchDir {
 // Path of a file in the repository's real-data folder (tests/data).
 std::string testDataFile(std::string_view name);
 
+// Copies the real-data file `name` into `dir` under the same name.
+void copyTestData(const ScratchDir& dir, const std::string& name);
+
 }  // namespace tolv::testing
