@@ -112,10 +112,6 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
   }
 
   state.clearSeriesValues();
-  // Mended: a load failing before its first series left the previous data
-  // set's series count, and the gap test named that data set's series,
-  // cleared for this load, as full of missing values.
-  state.series.count = 0;
   const int status = loader.loaddat(console, files.data, state.series);
   state.noteLoad(status == kLoadOk);
   files.report.writeLine("");

@@ -11,6 +11,7 @@ void BatchRunState::clearSeriesValues() {
   }
   usedRows_ = 0;
   usedColumns_ = 0;
+  series.count = 0;
   for (auto& title : series.titles) title.assign(kTitleLength, ' ');
 }
 

@@ -32,7 +32,10 @@ struct BatchRunState {
   // the size of its data set, not of the whole matrix. The title lines
   // become blank: mended, a layout without title lines kept the previous
   // data set's titles (and its censored-data tag), so its files carried
-  // another site's titles.
+  // another site's titles. The series count becomes 0: mended, a load
+  // failing before its first series, or reading none (the format menu's
+  // Q), left the previous load's count, and the gap test named series
+  // never read, their columns cleared, as full of missing values.
   void clearSeriesValues();
   // After a load: what it wrote, as far as the next clearing must reach.
   // A failed load may have written anywhere: the next clearing takes the

@@ -72,11 +72,6 @@ void openReport(const ProgramProfile& profile, const BatchRunState& state, TextO
 bool loadDataFile(const ProgramProfile& profile, BatchRunState& state, DataSetLoader& loader, SingleFiles& files,
                   Console& console) {
   state.clearSeriesValues();
-  // Mended: a load that reads nothing (the format menu's Q) left the series
-  // count of an earlier, failed attempt, whose columns now hold only
-  // missing values: the gap test then ended the run on series that were
-  // never read.
-  state.series.count = 0;
   const int status = loader.loaddat(console, files.data, state.series);
   state.noteLoad(status == kLoadOk);
 
