@@ -55,7 +55,7 @@ struct BatchRunState {
   std::vector<int> pith;         // pith offset of every series (all 0 unless read from a file)
   std::vector<float> segmentLengths;  // work: the series lengths, sorted by mfs
   SegmentStatistics segments;    // of the data set as it stands after the series menu
-  int askrcs = 0;                // the engine asks for other regional-curve options
+  bool askrcs = false;           // the engine asks for other regional-curve options
   int retry = 0;                 // re-run count of the current data set
   EngineOutputs outputs;         // the engine's chronologies of the latest run
   // The curve codes as they were when the engine last started (it writes

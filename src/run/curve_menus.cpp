@@ -101,7 +101,7 @@ void choosePerSeriesCurve(RunContext& ctx, CurveOption code) {
   RunSettings& settings = ctx.state.settings;
   settings.curveOption = code;
   settings.rcsMode = false;
-  ctx.state.askrcs = 0;
+  ctx.state.askrcs = false;
 }
 
 // Regional-curve mode with the regional curve fitted by the age-dependent
@@ -255,7 +255,7 @@ bool runGeneralMenu(RunContext& ctx, bool regionalStartHere) {
       }
       case kCurveRegional:
         enterRegionalMode(settings);
-        if (ctx.state.askrcs != 0) {
+        if (ctx.state.askrcs) {
           if (regionalMenu(ctx)) return false;
           continue;
         }

@@ -70,11 +70,11 @@ void runEngine(RunContext& ctx, RunTools& tools) {
   if (const std::optional<std::string> problem = checkRunSettings(settings)) {
     throw ProgramStop(kExitAbnormal, " The engine cannot run with these settings: " + *problem);
   }
-  EngineRerun rerun{.retry = state.retry, .constant = constant, .askRcs = state.askrcs != 0};
+  EngineRerun rerun{.retry = state.retry, .constant = constant, .askRcs = state.askrcs};
   tools.engine.sigfree(EngineRun{state.series, settings, state.pith, state.dataFileName, ctx.report}, rerun,
                        state.outputs);
   state.retry = rerun.retry;
-  state.askrcs = rerun.askRcs ? 1 : 0;
+  state.askrcs = rerun.askRcs;
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ void rerunLoop(RunContext& ctx, RunTools& tools) {
   BatchRunState& state = ctx.state;
   for (;;) {
     runEngine(ctx, tools);
-    if (state.askrcs != 0) {
+    if (state.askrcs) {
       state.retry = 0;
       if (regionalCurveRequest(ctx) == RegionalMenuOutcome::kGeneralMenuShown) {
         // RCS chosen again there went through the RCS menu (the request is
