@@ -16,26 +16,27 @@ namespace {
 
 std::string stars(int width) { return std::string(static_cast<std::size_t>(std::max(width, 0)), '*'); }
 
-std::string rightJustify(const std::string& s, int width) {
-  if (static_cast<int>(s.size()) > width) return stars(width);
-  return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+// `text` right-justified in a field of `width`, asterisks when it does not
+// fit. The "0" in front of the decimal point goes when the field is too
+// narrow for it, as Fortran output does.
+std::string fitField(std::string_view text, int width) {
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
+  const std::size_t sign = text.starts_with('-') ? 1 : 0;
+  std::string_view digits = text.substr(sign);
+  if (text.size() > w && digits.starts_with("0.")) digits.remove_prefix(1);
+  if (sign + digits.size() > w) return stars(width);
+  std::string field(w, ' ');
+  const auto start = std::copy_backward(digits.begin(), digits.end(), field.end());
+  if (sign != 0) *(start - 1) = '-';
+  return field;
 }
 
 std::string nonFinite(double value, int width) {
-  if (std::isnan(value)) return rightJustify("NaN", width);
+  if (std::isnan(value)) return fitField("NaN", width);
   const bool neg = value < 0;
   const int room = width - (neg ? 1 : 0);
   std::string body = room >= 8 ? "Infinity" : "Inf";
-  return rightJustify((neg ? "-" : "") + body, width);
-}
-
-// Drops the "0" in front of the decimal point when the field is too
-// narrow for it, as Fortran output does.
-std::string dropLeadingZero(std::string s, int width) {
-  if (static_cast<int>(s.size()) <= width) return s;
-  const std::size_t zero = (s[0] == '-') ? 1 : 0;
-  if (s.size() > zero + 1 && s[zero] == '0' && s[zero + 1] == '.') s.erase(zero, 1);
-  return s;
+  return fitField((neg ? "-" : "") + body, width);
 }
 
 }  // namespace
@@ -91,21 +92,7 @@ std::string formatF(double value, int width, int decimals) {
     std::snprintf(buf, sizeof buf, "%#.*f", decimals, value);
     length = std::strlen(buf);
   }
-  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
-  std::string_view text(buf, length);
-  if (text.size() > w) {
-    // The "0" in front of the decimal point goes when the field is too
-    // narrow for it, as Fortran output does.
-    const std::size_t zero = text[0] == '-' ? 1 : 0;
-    if (text.size() > zero + 1 && text[zero] == '0' && text[zero + 1] == '.') {
-      std::copy_backward(buf, buf + zero, buf + zero + 1);
-      text = std::string_view(buf + 1, length - 1);
-    }
-  }
-  if (text.size() > w) return stars(width);
-  std::string field(w, ' ');
-  std::copy(text.begin(), text.end(), field.end() - static_cast<std::ptrdiff_t>(text.size()));
-  return field;
+  return fitField(std::string_view(buf, length), width);
 }
 
 std::string formatE(double value, int width, int decimals) {
@@ -138,8 +125,7 @@ std::string formatE(double value, int width, int decimals) {
   } else {
     return stars(width);
   }
-  std::string s = mantissa + exp;
-  return rightJustify(dropLeadingZero(s, width), width);
+  return fitField(mantissa + exp, width);
 }
 
 Line& Line::at(int col) {
