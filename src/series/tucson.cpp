@@ -203,11 +203,22 @@ int blankFieldsAtEnd(TucsonLayout layout, std::string_view line, int from, int t
   return blank;
 }
 
+// How many of the fields of `width` from column `start` (from 0) of the
+// line were written as asterisks.
+int overflowedFields(const Line& line, std::size_t start, int width) {
+  const std::string_view fields = std::string_view(line.str()).substr(start);
+  int overflows = 0;
+  for (std::size_t at = 0; at < fields.size(); at += static_cast<std::size_t>(width)) {
+    overflows += overflowed(fields.substr(at)) ? 1 : 0;
+  }
+  return overflows;
+}
+
 // Appends formatI(value, width) to the line; counts it when it overflowed.
 void putField(Line& line, long long value, int width, int& overflows) {
   const std::size_t start = line.str().size();
   line.i(value, width);
-  if (line.str()[start] == '*') ++overflows;  // no number starts so
+  overflows += overflowedFields(line, start, width);
 }
 
 // Sink: a TextOutput, or a LineBuffer that collects the lines in memory.
@@ -239,10 +250,7 @@ int writeRingWidths(Sink& out, const TucsonSeriesOut& s) {
     }
     const std::size_t start = line.str().size();
     line.i(std::span<const long long>(fields).first(static_cast<std::size_t>(entries)), kRingWidthValueWidth);
-    for (int k = 0; k < entries; ++k) {
-      // A field that did not fit is all asterisks; no number starts so.
-      overflows += line.str()[start + static_cast<std::size_t>(k * kRingWidthValueWidth)] == '*';
-    }
+    overflows += overflowedFields(line, start, kRingWidthValueWidth);
     if (entries == kValuesPerLine) line.at(kRingWidthTagColumn).text(tag);
     out.writeLine(line.str());
     if (ended) return overflows;
