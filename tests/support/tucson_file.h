@@ -20,20 +20,29 @@ struct TucsonFileSeries {
   std::vector<float> values;  // as read: ring widths in mm
 };
 
-// Every series of a Tucson decadal file, in file order; empty when the
-// file cannot be opened.
-inline std::vector<TucsonFileSeries> readTucsonFile(const std::string& path) {
-  std::vector<TucsonFileSeries> out;
+// Hands every series of a Tucson file to `take`, in file order; nothing
+// when the file cannot be opened.
+template <class Take>
+void forEachTucsonSeries(const std::string& path, const TucsonReadOptions& options, Take take) {
   TextInput in;
-  if (!in.open(path)) return out;
+  if (!in.open(path)) return;
   TucsonReader reader(BuildLimits{});
   TucsonReadState state;
   ScriptedConsole console;
   for (;;) {
-    const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
-    if (s.count == kEndOfData) break;
-    out.push_back({s.id, s.firstYear, {s.values.begin(), s.values.end()}});
+    const TucsonSeriesIn s = reader.trrw(in, console, options, state);
+    if (s.count == kEndOfData) return;
+    take(s);
   }
+}
+
+// Every series of a Tucson decadal file, in file order; empty when the
+// file cannot be opened.
+inline std::vector<TucsonFileSeries> readTucsonFile(const std::string& path) {
+  std::vector<TucsonFileSeries> out;
+  forEachTucsonSeries(path, {}, [&](const TucsonSeriesIn& s) {
+    out.push_back({s.id, s.firstYear, {s.values.begin(), s.values.end()}});
+  });
   return out;
 }
 
@@ -48,16 +57,9 @@ struct TucsonFileChronology {
 // the file cannot be opened.
 inline std::vector<TucsonFileChronology> readTucsonChronologies(const std::string& path) {
   std::vector<TucsonFileChronology> out;
-  TextInput in;
-  if (!in.open(path)) return out;
-  TucsonReader reader(BuildLimits{});
-  TucsonReadState state;
-  ScriptedConsole console;
-  for (;;) {
-    const TucsonSeriesIn s = reader.trrw(in, console, {.layout = TucsonLayout::kChronology}, state);
-    if (s.count == kEndOfData) break;
+  forEachTucsonSeries(path, {.layout = TucsonLayout::kChronology}, [&](const TucsonSeriesIn& s) {
     out.push_back({s.id, s.firstYear, {s.values.begin(), s.values.end()}, {s.depths.begin(), s.depths.end()}});
-  }
+  });
   return out;
 }
 
