@@ -36,6 +36,13 @@ float medianOfSorted(std::span<const float> x) {
   return (x[n / 2 - 1] + x[n / 2]) / 2.0f;
 }
 
+// The median as mfs takes it from an ascending x: the half sum of the two
+// middle values, of the middle value twice for an odd count.
+float middleOfAscending(std::span<const float> x) {
+  const std::size_t n = x.size();
+  return (x[n / 2] + x[n - n / 2 - 1]) / 2.0f;
+}
+
 // Median of |x(i) - med|, the deviations gathered in `work`.
 float medianAbsoluteDeviation(std::span<const float> x, float med, std::span<float> work) {
   assert(x.size() <= work.size());
@@ -157,7 +164,7 @@ Fourths mfs(std::span<float> x) {
   const int m = (n + 1) / 2;
   const int d = m / 2;  // depth of the fourths
   Fourths f;
-  f.med = (x[n / 2] + x[n - n / 2 - 1]) / 2.0f;
+  f.med = middleOfAscending(x);
   f.lh = (x[d] + x[m - d - 1]) / 2.0f;
   f.uh = (x[n - d - 1] + x[n - m + d]) / 2.0f;
   f.spread = f.uh - f.lh;
@@ -237,7 +244,7 @@ BiweightResult RobustMeans::biwgt(std::span<float> x, MeanChoice choice, std::sp
 
 RobustMeans::AscendingBiweight RobustMeans::biweightOfAscending(std::span<const float> x, std::span<float> wts) {
   const int n = static_cast<int>(x.size());
-  const float median = (x[static_cast<std::size_t>(n / 2)] + x[static_cast<std::size_t>(n - n / 2 - 1)]) / 2.0f;
+  const float median = middleOfAscending(x);
   // The values are in order already: their MAD by merging (linear).
   const bool mergeable = std::isfinite(median) && std::none_of(x.begin(), x.end(), [](float v) { return std::isnan(v); });
   const float mad = mergeable ? madOfAscending(x, median) : medianAbsoluteDeviation(x, median, deviations_);
