@@ -224,13 +224,18 @@ Line& Line::i(std::span<const long long> values, int width) {
 
 Line& Line::blanks(int n) { return text(std::string(static_cast<std::size_t>(std::max(n, 0)), ' ')); }
 
+void appendTab(std::string& line) {
+  constexpr std::size_t kTabStop = 8;
+  line.append(kTabStop - line.size() % kTabStop, ' ');
+}
+
 std::string normalizeLine(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
   for (char c : raw) {
     if (c == '\r') continue;
     if (c == '\t') {
-      out.append(8 - out.size() % 8, ' ');
+      appendTab(out);
     } else {
       out.push_back(c);
     }

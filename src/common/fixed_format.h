@@ -63,6 +63,10 @@ class Line {
 // standing for blanks up to the next multiple of 8 columns.
 std::string normalizeLine(std::string_view raw);
 
+// A TAB read at the end of `line`: blanks up to the next multiple of 8
+// columns, as normalizeLine takes it.
+void appendTab(std::string& line);
+
 // The columns [firstCol, firstCol+width) of a line (columns from 1); the
 // part past the end of the line reads as blanks.
 std::string fixedColumns(std::string_view line, int firstCol, int width);

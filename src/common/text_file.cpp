@@ -6,13 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "common/fixed_format.h"
+
 namespace tolv {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr char kDosEndOfFile = '\x1a';  // Ctrl-Z
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kTabStop = 8;
 
 bool holdsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
@@ -124,7 +125,7 @@ bool TextInput::nextLine(std::string& line, bool expandTabs) {
     }
     if (c == '\n') break;
     if (c == '\t' && expandTabs) {
-      line.append(kTabStop - line.size() % kTabStop, ' ');
+      appendTab(line);
       continue;
     }
     if (c == '\r') {
