@@ -15,6 +15,8 @@ namespace tolv {
 namespace {
 
 using testing_files::testData;
+using testing_files::LoadRun;
+using testing_files::loadFile;
 // A fixture file of this test's own: ctest runs the tests side by side
 // in one temporary directory.
 std::string writeTempFile(const std::string& name, const std::string& content) {
@@ -104,18 +106,9 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // An example's rows read by the system's own loader, as a user's file of
 // that layout would be.
-struct Loaded {
-  int status = -1;
-  SeriesSet set{kTestLimits};
-};
-Loaded loadExample(const std::string& name, const std::vector<std::string>& lines,
-                   std::vector<std::string> answers) {
-  Loaded loaded;
-  TextInput in;
-  EXPECT_TRUE(in.open(writeTempFile(name, joined(lines))));
-  ScriptedConsole console(std::move(answers));
-  loaded.status = loaddat(console, in, loaded.set, {.menu = LoadMenu::kBatch, .limits = kTestLimits});
-  return loaded;
+LoadRun loadExample(const std::string& name, const std::vector<std::string>& lines,
+                    std::vector<std::string> answers) {
+  return loadFile(writeTempFile(name, joined(lines)), std::move(answers), kTestLimits, LoadMenu::kBatch, dathlp);
 }
 
 void expectRow(const SeriesSet& set, int j, const char* id, int first, int last) {
@@ -207,7 +200,7 @@ TEST(Dathlp, DecadeExamplesHoldTwoSeriesOfTheirLayout) {
     ASSERT_EQ(data.size(), e.count) << e.title;
     for (const Quoted& q : e.quoted) EXPECT_EQ(data[q.index], q.line) << e.title;
 
-    const Loaded loaded = loadExample(std::string("example") + e.choice, data, {std::string(1, e.choice)});
+    const LoadRun loaded = loadExample(std::string("example") + e.choice, data, {std::string(1, e.choice)});
     ASSERT_EQ(loaded.status, kLoadOk) << e.title;
     ASSERT_EQ(loaded.set.count, 2) << e.title;
     for (int j = 0; j < 2; ++j) expectRow(loaded.set, j, e.rows[j].id, e.rows[j].first, e.rows[j].last);
@@ -271,7 +264,7 @@ TEST(Dathlp, MultipleColumnsExamplesReadWithTheirSentinels) {
 
   std::vector<std::string> file1{lines[9]};
   file1.insert(file1.end(), rows1.begin(), rows1.end());
-  const Loaded first = loadExample("example1.txt", file1, {"4", "0", "6", "*"});
+  const LoadRun first = loadExample("example1.txt", file1, {"4", "0", "6", "*"});
   ASSERT_EQ(first.status, kLoadOk);
   ASSERT_EQ(first.set.count, 5);
   EXPECT_EQ(trimRight(first.set.ids[0]), "HKTC01A");
@@ -282,7 +275,7 @@ TEST(Dathlp, MultipleColumnsExamplesReadWithTheirSentinels) {
 
   std::vector<std::string> file2{lines[30]};
   file2.insert(file2.end(), rows2.begin(), rows2.end());
-  const Loaded second = loadExample("example2.txt", file2, {"4", "0", "6", "-9.9"});
+  const LoadRun second = loadExample("example2.txt", file2, {"4", "0", "6", "-9.9"});
   ASSERT_EQ(second.status, kLoadOk);
   ASSERT_EQ(second.set.count, 5);
   expectRow(second.set, 2, "HKTC01C", 1941, 1953);
