@@ -17,12 +17,7 @@ namespace {
 using testing_files::testData;
 using testing_files::LoadRun;
 using testing_files::loadFile;
-// A fixture file of this test's own: ctest runs the tests side by side
-// in one temporary directory.
-std::string writeTempFile(const std::string& name, const std::string& content) {
-  return testing_files::writeTempFile(
-      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name, content);
-}
+using testing_files::writeTempFile;
 
 constexpr BuildLimits kTestLimits{.maxYears = 2000, .maxSeries = 100};
 

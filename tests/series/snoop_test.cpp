@@ -11,12 +11,7 @@
 namespace tolv {
 namespace {
 
-// A fixture file of this test's own: ctest runs the tests side by side
-// in one temporary directory.
-std::string writeTempFile(const std::string& name, const std::string& content) {
-  return testing_files::writeTempFile(
-      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name, content);
-}
+using testing_files::writeTempFile;
 
 const std::string kHeading = "\n snooping in the data file (first 100 characters/line):\n";
 const std::string kRuler =
