@@ -37,14 +37,15 @@ int iterationSplineYears(int nyrs) {
 
 void SignalFreeEngine::finalStage(Outcome outcome) {
   const RunSettings& s = settings();
-  const bool singleBiweights = profile_.engineBiweightPlots && s.meanChoice == MeanChoice::kBiweight;
-  yearMeans(rescaled_, s.meanChoice, out_->signalFree, singleBiweights && !s.rcsMode);
+  const bool showBiweights = biweightPlots() && !s.rcsMode;
+  yearMeans(rescaled_, s.meanChoice, out_->signalFree, showBiweights);
 
   if (s.rcsMode) {
     // Regional-curve mode: the regional-curve file and the history plots.
     regionalCurveResults();
   } else {
-    showSeriesChanges(singleBiweights);
+    if (showBiweights) showBiweightSummary(Stage::kSignalFree);
+    showSeriesChanges();
   }
 
   reportOutcome(outcome);
@@ -71,23 +72,8 @@ void SignalFreeEngine::finalStage(Outcome outcome) {
   showIterationHistory();
 }
 
-void SignalFreeEngine::showSeriesChanges(bool singleBiweights) {
+void SignalFreeEngine::showSeriesChanges() {
   const std::string iterationLegend = Line().text("Iteration: ").i(iterations_, 3).str();
-  if (singleBiweights) {
-    const std::string leg1 = iterationLegend + "  hh,med,hl,min biwgts";
-    views_.showYearColumns(YearColumnsView{.view = EngineView::kSignalFreeBiweights,
-                                           .x = &biweights_,
-                                           .ref = ones_,
-                                           .n = nyrs_,
-                                           .ncol = 4,
-                                           .first = first_,
-                                           .xlab = "Years",
-                                           .ylab = "Biweights",
-                                           .title = "Biweights For Signal Free Chronology",
-                                           .leg1 = leg1,
-                                           .leg2 = "",
-                                           .kind = 2});
-  }
   const auto comparison = [&](EngineView view, const YearMatrix& before, const YearMatrix& after,
                               std::span<const float> ref, std::string_view title) {
     views_.showSeriesPairs(SeriesPairsView{.view = view,

@@ -1,6 +1,9 @@
 #include "engine/signal_free_engine.h"
 
 #include <algorithm>
+#include <string>
+
+#include "common/fixed_format.h"
 
 namespace tolv {
 
@@ -116,6 +119,28 @@ void SignalFreeEngine::showCurves(EngineView view, std::span<const float> y1, st
                                   .leg1 = leg1,
                                   .leg2 = leg2,
                                   .refWidth = refWidth});
+}
+
+void SignalFreeEngine::showBiweightSummary(Stage stage) {
+  const bool standard = stage == Stage::kStandard;
+  const std::string_view title = !standard   ? "Biweights For Signal Free Chronology"
+                                 : rawData() ? "Biweights For Raw Data Chronology"
+                                             : "Biweights For Standard Chronology";
+  const std::string leg1 =
+      Line().text("Iteration: ").i(standard ? 0 : iterations_, 3).text("  hh,med,hl,min biwgts").str();
+  views_.showYearColumns(YearColumnsView{.view = standard ? EngineView::kStandardBiweights
+                                                          : EngineView::kSignalFreeBiweights,
+                                         .x = &biweights_,
+                                         .ref = ones_,
+                                         .n = nyrs_,
+                                         .ncol = 4,
+                                         .first = first_,
+                                         .xlab = "Years",
+                                         .ylab = "Biweights",
+                                         .title = title,
+                                         .leg1 = leg1,
+                                         .leg2 = "",
+                                         .kind = standard ? 1 : 2});
 }
 
 std::span<float> SignalFreeEngine::years(std::span<float> column) const {

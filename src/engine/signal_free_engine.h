@@ -194,7 +194,7 @@ class SignalFreeEngine {
   // ---- final stage (final_stage.cpp)
   void finalStage(Outcome outcome);
   // Per-series mode: how the series, curves and indices changed.
-  void showSeriesChanges(bool singleBiweights);
+  void showSeriesChanges();
   void reportOutcome(Outcome outcome);
   void finalScale();
   void rescaleStabilized();
@@ -206,6 +206,13 @@ class SignalFreeEngine {
   void showCurves(EngineView view, std::span<const float> y1, std::span<const float> y2,
                   std::span<const float> ref, int refWidth, std::string_view ylab,
                   std::string_view title, std::string_view leg1, std::string_view leg2);
+  // The weight summary of the biweight means per year (biweights_) of the
+  // standard or the final signal-free chronology, in the programs that
+  // plot it.
+  void showBiweightSummary(Stage stage);
+  bool biweightPlots() const {
+    return profile_.engineBiweightPlots && settings().meanChoice == MeanChoice::kBiweight;
+  }
   std::span<float> years(std::span<float> column) const;  // rows 0..nyrs-1
   std::span<float> afterLead1(std::span<float> column) const;
   std::span<float> range(std::span<float> column) const;  // the final stage's range

@@ -5,9 +5,6 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
-#include "common/fixed_format.h"
 #include "engine/calind.h"
 #include "engine/signal_free_engine.h"
 #include "fitting/moments.h"
@@ -25,9 +22,9 @@ void SignalFreeEngine::standardPass() {
   if (firstRun) files_.writeAndClose(nseries_);
   alignYears();
 
-  const bool singleBiweights = profile_.engineBiweightPlots && s.meanChoice == MeanChoice::kBiweight;
+  const bool showBiweights = biweightPlots() && firstRun;
   Chronology& stdcrn = out_->standard;
-  yearMeans(aligned_, s.meanChoice, stdcrn, singleBiweights && firstRun);
+  yearMeans(aligned_, s.meanChoice, stdcrn, showBiweights);
   const std::span<float> crn = years(stdcrn.values.column(0));
   if (firstRun) {
     for (int c = 0; c < 2; ++c) {
@@ -35,22 +32,7 @@ void SignalFreeEngine::standardPass() {
     }
     std::copy_n(depth_.begin(), nyrs_, out_->standardCopy.sampleDepth.begin());
   }
-  if (singleBiweights && firstRun) {
-    const std::string leg1 = Line().text("Iteration: ").i(0, 3).text("  hh,med,hl,min biwgts").str();
-    views_.showYearColumns(YearColumnsView{
-        .view = EngineView::kStandardBiweights,
-        .x = &biweights_,
-        .ref = ones_,
-        .n = nyrs_,
-        .ncol = 4,
-        .first = first_,
-        .xlab = "Years",
-        .ylab = "Biweights",
-        .title = rawData() ? "Biweights For Raw Data Chronology" : "Biweights For Standard Chronology",
-        .leg1 = leg1,
-        .leg2 = "",
-        .kind = 1});
-  }
+  if (showBiweights) showBiweightSummary(Stage::kStandard);
 
   if (firstRun) refmean_ = mnsd(crn).mean;
   const std::span<float> rbarInput = rbarcrn_.column(kRbarChronology);
