@@ -58,6 +58,15 @@ void SeriesOutputFiles::format(int series, SeriesFile file, std::string_view id,
        TucsonSeriesOut{.id = id, .firstYear = firstYear, .values = values, .tag = seriesFileTag(pass_, file)});
 }
 
+void SeriesOutputFiles::formatSeries(const SeriesSet& set, int series, std::span<const float> data,
+                                     std::span<const float> curves, std::span<const float> indices) {
+  const std::string_view id = set.ids[static_cast<std::size_t>(series)];
+  const int firstYear = set.years[series].first;
+  format(series, SeriesFile::kData, id, firstYear, data);
+  format(series, SeriesFile::kCurves, id, firstYear, curves);
+  if (withIndices_) format(series, SeriesFile::kIndices, id, firstYear, indices);
+}
+
 void SeriesOutputFiles::writeAndClose(int nseries) {
   finish();
   const auto written = [&](int f) { return static_cast<SeriesFile>(f) != SeriesFile::kIndices || withIndices_; };

@@ -53,6 +53,10 @@ class SeriesOutputFiles {
   // Series `series`' line group of `file`: id, first year and values.
   void format(int series, SeriesFile file, std::string_view id, int firstYear,
               std::span<const float> values);
+  // Series `series` of `set`: its line groups of the three files (of the
+  // index file only when the pass writes one).
+  void formatSeries(const SeriesSet& set, int series, std::span<const float> data,
+                    std::span<const float> curves, std::span<const float> indices);
 
   // Creates the files of the pass with their title lines (a file that
   // cannot be created stops the run naming it) and hands the line groups

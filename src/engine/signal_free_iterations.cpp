@@ -192,11 +192,7 @@ void SignalFreeEngine::fitSignalFreeSeries(int i, SeriesWorker& w) {
     col[static_cast<std::size_t>(o) + j] = idx[j];
   }
 
-  const std::string_view id = set.ids[static_cast<std::size_t>(i)];
-  const int f = set.years[i].first;
-  files_.format(i, SeriesFile::kData, id, f, raw.first(un));
-  files_.format(i, SeriesFile::kCurves, id, f, crv.first(un));
-  files_.format(i, SeriesFile::kIndices, id, f, idx);
+  files_.formatSeries(set, i, raw.first(un), crv.first(un), idx);
 }
 
 ConvergenceStats SignalFreeEngine::changeStatistics() {

@@ -139,11 +139,7 @@ void SignalFreeEngine::fitStandardSeries(int i, SeriesWorker& w) {
   }
 
   if (rerun_->retry == 0) {
-    const std::string_view id = set.ids[static_cast<std::size_t>(i)];
-    const int f = set.years[i].first;
-    files_.format(i, SeriesFile::kData, id, f, raw.first(un));
-    files_.format(i, SeriesFile::kCurves, id, f, crv.first(un));
-    if (!rawData()) files_.format(i, SeriesFile::kIndices, id, f, idx);
+    files_.formatSeries(set, i, raw.first(un), crv.first(un), idx);
     firstidxsd_[i] = mnsd(idx).sd;
   }
 }
