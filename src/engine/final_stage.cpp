@@ -154,6 +154,7 @@ void SignalFreeEngine::finalScale() {
     rescaleTo(ssfcrn, mnsd(range(ssfcrn)), sd, 1.0f);
     floorAtZero(ssfcrn);
   }
+  // Running RBAR's input in the signal-free stage.
   std::copy(ssfcrn.begin(), ssfcrn.end(), rbarcrn_.column(kRbarChronology).begin());
 }
 

@@ -60,9 +60,10 @@ SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
   iterations_ = 0;
 
   const std::span<float> ssf = years(out_->signalFree.values.column(0));
+  // Every iteration rewrites the same three files.
+  files_.beginPass(base_, SeriesPass::kSignalFree, s, data().titles, true);
   for (;;) {
     ++iterations_;
-    files_.beginPass(base_, SeriesPass::kSignalFree, s, data().titles, true);
     if (s.rcsMode) {
       // Regional-curve mode: the regional curve of the signal-free series
       // replaces the per-series fits.
@@ -76,10 +77,8 @@ SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
     refmean_ = mnsd(ssf).mean;
     const std::span<float> iteration = out_->iterationChronologies.column(iterations_);
     const std::span<const float> previous = out_->iterationChronologies.column(iterations_ - 1);
-    const std::span<float> rbarInput = rbarcrn_.column(kRbarChronology);
     for (int j = 0; j < nyrs_; ++j) {
       ssf[j] = std::max(ssf[j], 0.0f);
-      rbarInput[j] = ssf[j];
       iteration[j] = ssf[j];
     }
     const float m = mnsd(afterLead1(ssf)).mean;
