@@ -19,14 +19,19 @@ namespace {
 
 using namespace testing;
 
+// One series' line group, as the files hold it.
+std::string seriesLines(const TestSeries& s, std::string_view tag) {
+  LineBuffer out;
+  trrw(out, TucsonLayout::kRingWidths,
+       TucsonSeriesOut{.id = s.id, .firstYear = s.firstYear, .values = s.values, .tag = tag});
+  return out.text;
+}
+
 // The three title lines and the line groups of the series, as the files hold them.
 std::string seriesFile(const SeriesSet& set, const std::vector<TestSeries>& series, std::string_view tag) {
   LineBuffer out;
   for (const std::string& t : set.titles) out.writeLine(t);
-  for (const TestSeries& s : series) {
-    trrw(out, TucsonLayout::kRingWidths,
-         TucsonSeriesOut{.id = s.id, .firstYear = s.firstYear, .values = s.values, .tag = tag});
-  }
+  for (const TestSeries& s : series) out.text += seriesLines(s, tag);
   return out.text;
 }
 
@@ -216,10 +221,7 @@ TEST_F(TwoSeries, TheSeriesStartingTheLeadIsRescaledOverItsYearsAfterIt) {
   series_[1].values.assign(80, 2.0f);
   set_ = makeSeriesSet(h_.profile.limits, series_);
   h_.call(set_, "two.rwl");
-  LineBuffer a;
-  trrw(a, TucsonLayout::kRingWidths,
-       TucsonSeriesOut{.id = "A", .firstYear = 1801, .values = series_[0].values, .tag = "ssfraw"});
-  EXPECT_NE(dir_.read("two_SSF_RAW_Data.txt").find(a.text), std::string::npos);
+  EXPECT_NE(dir_.read("two_SSF_RAW_Data.txt").find(seriesLines(series_[0], "ssfraw")), std::string::npos);
 }
 
 // The years of low sample depth left out of the final scale: those of
@@ -295,10 +297,7 @@ TEST(SingleSeriesLead, SeriesWhollyInsideTheLeadIsRescaledOverItsOwnValues) {
   const SeriesSet set = makeSeriesSet(h.profile.limits, series);
   h.call(set, "lead.rwl");
   // A's years have depth 1: its signal-free values are its measurements.
-  LineBuffer a;
-  trrw(a, TucsonLayout::kRingWidths,
-       TucsonSeriesOut{.id = "A", .firstYear = 1801, .values = series[0].values, .tag = "ssfraw"});
-  EXPECT_NE(dir.read("lead_SSF_RAW_Data.txt").find(a.text), std::string::npos);
+  EXPECT_NE(dir.read("lead_SSF_RAW_Data.txt").find(seriesLines(series[0], "ssfraw")), std::string::npos);
 }
 
 // Spans in which every year has depth 1 (one series; series that do not
