@@ -80,12 +80,6 @@ void bridgeGaps(std::span<const float> y, std::span<float> out) {
   }
 }
 
-// A smoother's fit on ages 1..n, continued at its value of age n.
-void holdBeyond(std::span<float> fit, std::size_t n) {
-  if (n == 0 || n >= fit.size()) return;
-  std::fill(fit.begin() + static_cast<std::ptrdiff_t>(n), fit.end(), fit[n - 1]);
-}
-
 }  // namespace
 
 RegionalCurveBuilder::RegionalCurveBuilder(const ProgramProfile& profile, Console& console)
@@ -261,7 +255,7 @@ RegionalCurveCoefficients RegionalCurveBuilder::detrend2(std::span<float> y, std
       break;
     case RegionalCurveKind::kRunningMedian:
       runningMedian(x, full, settings.smoothWindow);
-      holdBeyond(full, at(n));
+      extendFlat(full, at(n));
       break;
     case RegionalCurveKind::kLowess: {
       // A negative window is offered as a percent of the ages, which for
@@ -269,12 +263,12 @@ RegionalCurveCoefficients RegionalCurveBuilder::detrend2(std::span<float> y, std
       const float f = static_cast<float>(std::abs(settings.smoothWindow)) / 100.0f;
       settings.alpha = f;
       lowess_.lowess(x, full.first(at(n)), f);
-      holdBeyond(full, at(n));
+      extendFlat(full, at(n));
       break;
     }
     case RegionalCurveKind::kSuperSmoother:
       smoother_.smoothSeries(x, supsmuSpanFor(n), settings.alpha, full.first(at(n)));
-      holdBeyond(full, at(n));
+      extendFlat(full, at(n));
       break;
     case RegionalCurveKind::kDifferences:
       differences(y, full, n, coef);
@@ -393,7 +387,7 @@ void RegionalCurveBuilder::splineOrMean(std::span<const float> x, std::span<floa
     return;
   }
   splines_.spline(x, fit.first(n), wavelength);
-  holdBeyond(fit, n);
+  extendFlat(fit, n);
 }
 
 void RegionalCurveBuilder::ageDependentSpline(std::span<const float> x, std::span<float> fit,
@@ -412,7 +406,7 @@ void RegionalCurveBuilder::ageDependentSpline(std::span<const float> x, std::spa
   const std::span<float> flattened(work_.data(), n);
   std::copy(smooth.begin(), smooth.end(), flattened.begin());
   if (flattenRisingEnd(flattened) > 0) splines_.spline2(flattened, smooth, wavelengths_);
-  holdBeyond(fit, n);
+  extendFlat(fit, n);
 }
 
 void RegionalCurveBuilder::runningMedian(std::span<const float> x, std::span<float> fit,
@@ -452,7 +446,7 @@ void RegionalCurveBuilder::differences(std::span<float> y, std::span<float> fit,
   coef = {};
   // Left open by the method: the last age, which the spline does not
   // reach, holds the spline's last value.
-  holdBeyond(fit, at(m));
+  extendFlat(fit, at(m));
 
   // Ratios of r to its spline; an age whose spline is 0 has none.
   int ratios = 0;

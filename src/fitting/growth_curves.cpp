@@ -221,6 +221,11 @@ int flattenRisingEnd(std::span<float> curve) {
   return static_cast<int>(rises);
 }
 
+void extendFlat(std::span<float> crv, std::size_t n) {
+  if (n == 0 || n >= crv.size()) return;
+  std::fill(crv.begin() + static_cast<std::ptrdiff_t>(n), crv.end(), crv[n - 1]);
+}
+
 CurveFitter::CurveFitter(const ProgramProfile& profile, Console& console)
     : profile_(profile),
       console_(console),
@@ -228,11 +233,6 @@ CurveFitter::CurveFitter(const ProgramProfile& profile, Console& console)
       smoother_(profile.limits.maxYears),
       work_(static_cast<std::size_t>(profile.limits.maxYears)),
       wavelengths_(static_cast<std::size_t>(profile.limits.maxYears)) {}
-
-void CurveFitter::extendFlat(std::span<float> crv, std::size_t n) {
-  if (n == 0 || n >= crv.size()) return;
-  std::fill(crv.begin() + static_cast<std::ptrdiff_t>(n), crv.end(), crv[n - 1]);
-}
 
 void CurveFitter::superSmoother(std::span<const float> x, std::span<float> crv, float alpha) {
   const std::size_t n = x.size();

@@ -63,6 +63,10 @@ float xmean(std::span<const float> x, std::span<float> crv, const ProgramProfile
 // over its whole length is flattened to its first value. Returns r.
 int flattenRisingEnd(std::span<float> curve);
 
+// A curve fitted to its first n points continues flat at its value of point
+// n to its end; n of 0 or beyond the curve leaves it as it is.
+void extendFlat(std::span<float> crv, std::size_t n);
+
 struct CurveFitOptions {
   float alpha = 7.0f;       // super smoother bass control (RunSettings alpha)
   int ageStiffness = 50;    // start wavelength of the age-dependent spline, years
@@ -92,8 +96,6 @@ class CurveFitter {
   void superSmoother(std::span<const float> x, std::span<float> crv, float alpha);
   void ageDependentSpline(std::span<const float> x, std::span<float> crv,
                           const CurveFitOptions& options);
-  // Curves fitted to n points continue flat to nfull.
-  static void extendFlat(std::span<float> crv, std::size_t n);
 
   const ProgramProfile& profile_;
   Console& console_;
