@@ -17,12 +17,6 @@ int curvesDrawn(const HistoryInput& in) {
   return std::clamp(in.ncurve, 0, RegionalCurveHistory::kCapacity);
 }
 
-// Age of point k (1-based), and whether the table has that age.
-bool pointAge(const HistoryInput& in, int k, int& age) {
-  age = in.minpith + k;
-  return age >= 1 && age <= in.history->ages();
-}
-
 constexpr Viewport kPlt4Viewport{0.125, 0.85, 0.2, 0.7};
 constexpr std::string_view kInitialPanelTitle = "Initial RC and Fit";
 constexpr int kPlt5RightRoom = 10;  // ages of room right of the curves
@@ -83,10 +77,11 @@ void Plt4Screen::drawPanels(Plotter& plotter) {
     const std::span<const float> fit = in_.history->fit(c);
     rc_.clear();
     fit_.clear();
-    for (int k = 1, age = 0; k <= in_.nage; ++k) {
-      if (!pointAge(in_, k, age)) continue;
-      const float v = curve[static_cast<std::size_t>(age - 1)];
-      if (v == in_.miss) continue;
+    for (int k = 1; k <= in_.nage; ++k) {
+      const int age = in_.minpith + k;
+      float v = 0.0f;
+      if (!ageValue(curve, age, v) || v == in_.miss) continue;
+      // The fit column has the curve's ages.
       rc_.add(age, static_cast<double>(v));
       fit_.add(age, static_cast<double>(fit[static_cast<std::size_t>(age - 1)]));
     }
@@ -146,10 +141,10 @@ void Plt5Screen::drawPanels(Plotter& plotter) {
   for (int c = 0; c < ncurve; ++c) {
     const std::span<const float> curve = in_.history->curve(c);
     points_.clear();
-    for (int k = 1, age = 0; k <= in_.nage; ++k) {
-      if (!pointAge(in_, k, age)) continue;
-      const float v = curve[static_cast<std::size_t>(age - 1)];
-      if (v != in_.miss && v != 0.0f) points_.add(age, static_cast<double>(v));
+    for (int k = 1; k <= in_.nage; ++k) {
+      const int age = in_.minpith + k;
+      float v = 0.0f;
+      if (ageValue(curve, age, v) && v != in_.miss && v != 0.0f) points_.add(age, static_cast<double>(v));
     }
     const int colour = c == ncurve - 1 ? style_.color[1] : c == 0 ? style_.color[0] : kColourInk;
     plotter.col0(colour);

@@ -1,9 +1,7 @@
 #include "plots/regional_curve_screens.h"
 
 #include <array>
-#include <cassert>
 
-#include "common/text_helpers.h"
 #include "plots/axis_ticks.h"
 
 namespace tolv {
@@ -17,13 +15,6 @@ constexpr DataRange kPlt1RangeStart{9999.0f, -9999.0f};
 constexpr int kSeriesColour = kColourRed;
 constexpr int kFitColour = kColourBlue;
 constexpr double kFitWidth = 2.0;
-
-// Value of age a (1-based) of a curve, or nothing beyond its storage.
-bool ageValue(std::span<const float> curve, int age, float& value) {
-  if (age < 1 || static_cast<std::size_t>(age) > curve.size()) return false;
-  value = curve[static_cast<std::size_t>(age - 1)];
-  return true;
-}
 
 struct ColouredLine {
   const PlotPoints& points;

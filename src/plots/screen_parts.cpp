@@ -17,6 +17,12 @@ std::span<const float> leadingRows(const YearMatrix& m, int col, int rows) {
   return leadingValues(m.column(col), rows);
 }
 
+bool ageValue(std::span<const float> curve, int age, float& value) {
+  if (age < 1 || static_cast<std::size_t>(age) > curve.size()) return false;
+  value = curve[static_cast<std::size_t>(age - 1)];
+  return true;
+}
+
 bool referenceCurveGiven(std::span<const float> yref) {
   return !yref.empty() && yref[0] != kNoCurveMark;
 }

@@ -39,6 +39,10 @@ std::span<const float> leadingValues(std::span<const float> values, int count);
 // The same for column `col` of a matrix.
 std::span<const float> leadingRows(const YearMatrix& m, int col, int rows);
 
+// The value of age `age` (1-based) of a curve by biological age, whose
+// element age - 1 holds it; false for an age outside the curve's storage.
+bool ageValue(std::span<const float> curve, int age, float& value);
+
 // Whether a screen's reference curve is to be drawn: the engine hands an
 // empty one, or one whose first value is kNoCurveMark, for none.
 bool referenceCurveGiven(std::span<const float> yref);
