@@ -64,22 +64,20 @@ void RecordingPlotter::lsty(int style) { add("pllsty", {double(style)}); }
 
 void RecordingPlotter::line(std::span<const double> x, std::span<const double> y) {
   PlotCall& call = add("plline");
-  call.x = pointStorage();
-  call.x.assign(x.begin(), x.end());
-  call.y = pointStorage();
-  call.y.assign(y.begin(), y.end());
+  call.x = recordPoints(x);
+  call.y = recordPoints(y);
 }
 
 void RecordingPlotter::poin(std::span<const double> x, std::span<const double> y, int code) {
   PlotCall& call = add("plpoin", {double(code)});
-  call.x = pointStorage();
-  call.x.assign(x.begin(), x.end());
-  call.y = pointStorage();
-  call.y.assign(y.begin(), y.end());
+  call.x = recordPoints(x);
+  call.y = recordPoints(y);
 }
 
-std::vector<double> RecordingPlotter::pointStorage() {
-  return nextSpare_ < spare_.size() ? std::move(spare_[nextSpare_++]) : std::vector<double>{};
+std::vector<double> RecordingPlotter::recordPoints(std::span<const double> values) {
+  std::vector<double> points = nextSpare_ < spare_.size() ? std::move(spare_[nextSpare_++]) : std::vector<double>{};
+  points.assign(values.begin(), values.end());
+  return points;
 }
 
 void RecordingPlotter::clear() {

@@ -66,8 +66,9 @@ class RecordingPlotter final : public Plotter {
  private:
   PlotCall& add(std::string_view name, std::vector<double> numbers = {},
                 std::vector<std::string> texts = {});
-  // Point storage for the next plline / plpoin, in the order it was used.
-  std::vector<double> pointStorage();
+  // A copy of one coordinate of a plline / plpoin in the next spare
+  // storage, taken in the order it was used.
+  std::vector<double> recordPoints(std::span<const double> values);
   std::vector<PlotCall> calls_;
   std::vector<std::vector<double>> spare_, spareNext_;
   std::size_t nextSpare_ = 0;
