@@ -6,11 +6,7 @@ namespace tolv {
 
 DataRange spaghettiYRange(const SpaghettiInput& in, DataRange yStart) {
   DataRange r = yStart;
-  for (int j = 0; j < in.ncol; ++j) {
-    for (const float v : leadingRows(*in.x, j, in.n)) {
-      if (v != kMissingValue) r.widen(v);
-    }
-  }
+  for (int j = 0; j < in.ncol; ++j) r.widen(leadingRows(*in.x, j, in.n), kMissingValue);
   return r;
 }
 

@@ -161,9 +161,7 @@ bool Plt3Screen::setUp(Console&) {
   const std::span<const float> byYear = leadingValues(in_.ycal, in_.nval);
   fillRun(byYear_, span.first, byYear);
   DataRange z = kResetRangeStart;
-  for (const float v : byYear) {
-    if (v != in_.miss) z.widen(v);
-  }
+  z.widen(byYear, in_.miss);
   // The ticks of the calendar axis and of z come from one more ticit, with
   // an auxiliary y range whose results are not kept.
   PlotStyle bottom = style_;

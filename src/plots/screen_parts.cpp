@@ -42,11 +42,7 @@ void widenBySeriesYears(DataRange& r, const YearTable& years, int nser) {
 
 void widenBySeriesValues(DataRange& r, const YearMatrix& m, const YearTable& years, int nser,
                          float miss) {
-  for (int i = 0; i < nser; ++i) {
-    for (const float v : seriesRows(m, years, i)) {
-      if (v != miss) r.widen(v);
-    }
-  }
+  for (int i = 0; i < nser; ++i) r.widen(seriesRows(m, years, i), miss);
 }
 
 void drawSeriesLines(Plotter& p, const YearMatrix& m, const YearTable& years, int nser,

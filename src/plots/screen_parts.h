@@ -24,6 +24,12 @@ struct DataRange {
     if (v > max) max = v;
     if (v < min) min = v;
   }
+  // Each of `values` other than the marker `miss`.
+  void widen(std::span<const float> values, float miss) {
+    for (const float v : values) {
+      if (v != miss) widen(v);
+    }
+  }
 };
 
 // The starting points of the screens that scan from the style's reset values.
