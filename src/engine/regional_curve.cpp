@@ -229,11 +229,7 @@ RegionalCurveCoefficients RegionalCurveBuilder::detrend2(std::span<float> y, std
       line(x, full, coef);
       break;
     case RegionalCurveKind::kNonRisingLine:
-      if (line(x, full, coef) > 0.0f) {
-        coef[kRcCoefC] = 0.0f;
-        meanLine(x, full, coef);
-        option = kRcMean;
-      }
+      if (nonRisingLine(x, full, coef)) option = kRcMean;
       break;
     case RegionalCurveKind::kMean:
       meanLine(x, full, coef);
@@ -291,6 +287,16 @@ float RegionalCurveBuilder::line(std::span<const float> x, std::span<float> fit,
   return t.slope;
 }
 
+bool RegionalCurveBuilder::nonRisingLine(std::span<const float> x, std::span<float> fit,
+                                         RegionalCurveCoefficients& coef) {
+  const bool rises = line(x, fit, coef) > 0.0f;
+  if (rises) {
+    coef = {};
+    meanLine(x, fit, coef);
+  }
+  return rises;
+}
+
 void RegionalCurveBuilder::meanLine(std::span<const float> x, std::span<float> fit,
                                     RegionalCurveCoefficients& coef) {
   const float mean = xmean2(x, console_);
@@ -309,15 +315,12 @@ void RegionalCurveBuilder::negativeExponential(std::span<const float> x, std::sp
     return;
   }
   coef = {};
-  const float slope = line(x, fit, coef);
   if (settings.option == kRcNegExp) {
+    line(x, fit, coef);
     settings.option = kRcLine;
     return;
   }
-  if (slope > 0.0f) {
-    coef = {};
-    meanLine(x, fit, coef);
-  }
+  nonRisingLine(x, fit, coef);
   settings.option = kRcNonRisingLine;
 }
 

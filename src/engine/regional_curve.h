@@ -146,6 +146,9 @@ class RegionalCurveBuilder {
                     RegionalCurveCoefficients& coef);
   // Straight line of any slope; its slope and intercept go to coef.
   float line(std::span<const float> x, std::span<float> fit, RegionalCurveCoefficients& coef);
+  // The straight line, or where it rises the horizontal line at the mean
+  // with only the mean in coef; true for the mean.
+  bool nonRisingLine(std::span<const float> x, std::span<float> fit, RegionalCurveCoefficients& coef);
   // Horizontal line at the mean of x; the mean goes to coef.
   void meanLine(std::span<const float> x, std::span<float> fit, RegionalCurveCoefficients& coef);
 
