@@ -80,6 +80,18 @@ void bridgeGaps(std::span<const float> y, std::span<float> out) {
   }
 }
 
+// The coefficients of a fitted A (t+o)^q e^(r (t+o)) + D of code 7 or 8.
+RegionalCurveCoefficients shiftedModelCoefficients(const GrowthModel& m, RegionalCurveOption code) {
+  RegionalCurveCoefficients coef{};
+  coef[kRcCoefA] = m.a;
+  coef[kRcCoefB] = m.q;
+  coef[kRcCoefC] = std::fabs(m.r);
+  coef[kRcCoefD] = m.d;
+  coef[kRcCoefP] = m.o;
+  coef[kRcCoefCode] = static_cast<float>(code);
+  return coef;
+}
+
 }  // namespace
 
 RegionalCurveBuilder::RegionalCurveBuilder(const ProgramProfile& profile, Console& console)
@@ -327,9 +339,7 @@ void RegionalCurveBuilder::negativeExponential(std::span<const float> x, std::sp
 void RegionalCurveBuilder::generalNegativeExponential(std::span<const float> x, std::span<float> fit,
                                                       RegionalCurveSettings& settings,
                                                       RegionalCurveCoefficients& coef) {
-  const GrowthModelProblem problem{GrowthModelMode::kExponential, maxYears_,
-                                   std::span<const float>(ages_).first(x.size()), x};
-  const GamoebaResult r = gamoeba(SimplexVertex{}, problem, fit, console_);
+  const GamoebaResult r = simplexFit(GrowthModelMode::kExponential, SimplexVertex{}, x, fit);
   if (r.model.r < 0.0f) {
     coef[kRcCoefA] = r.model.a;
     coef[kRcCoefB] = std::fabs(r.model.r);
@@ -341,6 +351,12 @@ void RegionalCurveBuilder::generalNegativeExponential(std::span<const float> x, 
   settings.option = kRcLine;
 }
 
+GamoebaResult RegionalCurveBuilder::simplexFit(GrowthModelMode mode, const SimplexVertex& start,
+                                               std::span<const float> x, std::span<float> fit) {
+  const GrowthModelProblem problem{mode, maxYears_, std::span<const float>(ages_).first(x.size()), x};
+  return gamoeba(start, problem, fit, console_);
+}
+
 void RegionalCurveBuilder::hugershoff(std::span<const float> x, std::span<float> fit,
                                       RegionalCurveCoefficients& coef) {
   const std::size_t nfull = fit.size();
@@ -349,15 +365,8 @@ void RegionalCurveBuilder::hugershoff(std::span<const float> x, std::span<float>
   const HugershoffFit h = hughdi(std::span<const float>(ages_).first(nfull),
                                  std::span<const float>(filled_).first(nfull), static_cast<int>(x.size()),
                                  kLogRegressionMissing, std::span<float>(work_).first(nfull));
-  const GrowthModelProblem problem{GrowthModelMode::kGeneral, maxYears_,
-                                   std::span<const float>(ages_).first(x.size()), x};
-  const GamoebaResult r = gamoeba({h.a, h.b, h.g, 0.0f, 0.0f}, problem, fit, console_);
-  coef[kRcCoefA] = r.model.a;
-  coef[kRcCoefB] = r.model.q;
-  coef[kRcCoefC] = std::fabs(r.model.r);
-  coef[kRcCoefD] = r.model.d;
-  coef[kRcCoefP] = r.model.o;
-  coef[kRcCoefCode] = static_cast<float>(kRcHugershoff);
+  const GamoebaResult r = simplexFit(GrowthModelMode::kGeneral, {h.a, h.b, h.g, 0.0f, 0.0f}, x, fit);
+  coef = shiftedModelCoefficients(r.model, kRcHugershoff);
 }
 
 void RegionalCurveBuilder::generalExponential(std::span<const float> x, std::span<float> fit,
@@ -369,15 +378,9 @@ void RegionalCurveBuilder::generalExponential(std::span<const float> x, std::spa
   // the search began on a rising curve and ended far from the best fit.
   // The rate of a t e^(b t) is b = -decay.
   const float rate = -g.decay;
-  const GrowthModelProblem problem{GrowthModelMode::kLinearExponential, maxYears_,
-                                   std::span<const float>(ages_).first(x.size()), x};
-  const GamoebaResult r = gamoeba({g.a, rate, 0.0f, 0.0f}, problem, fit, console_);
-  coef[kRcCoefA] = r.model.a;
-  coef[kRcCoefB] = 1.0f;
-  coef[kRcCoefC] = std::fabs(r.model.r);
-  coef[kRcCoefD] = r.model.d;
-  coef[kRcCoefP] = r.model.o;
-  coef[kRcCoefCode] = static_cast<float>(kRcGeneralExponential);
+  const GamoebaResult r = simplexFit(GrowthModelMode::kLinearExponential, {g.a, rate, 0.0f, 0.0f}, x, fit);
+  // The model's power q is fixed at 1 in this mode.
+  coef = shiftedModelCoefficients(r.model, kRcGeneralExponential);
 }
 
 void RegionalCurveBuilder::splineOrMean(std::span<const float> x, std::span<float> fit, int wavelength,

@@ -13,6 +13,7 @@
 #include "common/year_matrix.h"
 #include "engine/regional_curve_option.h"
 #include "fitting/lowess.h"
+#include "fitting/simplex_fit.h"
 #include "fitting/smoothing_spline.h"
 #include "fitting/super_smoother.h"
 
@@ -137,6 +138,10 @@ class RegionalCurveBuilder {
   void hugershoff(std::span<const float> x, std::span<float> fit, RegionalCurveCoefficients& coef);
   void generalExponential(std::span<const float> x, std::span<float> fit,
                           RegionalCurveCoefficients& coef);
+  // gamoeba's fit of the model of `mode` to x at ages 1..x.size() from
+  // `start`, written to fit.
+  GamoebaResult simplexFit(GrowthModelMode mode, const SimplexVertex& start, std::span<const float> x,
+                           std::span<float> fit);
   void ageDependentSpline(std::span<const float> x, std::span<float> fit, int stiffness,
                           RegionalCurveCoefficients& coef);
   void runningMedian(std::span<const float> x, std::span<float> fit, int& smoothWindow);
