@@ -11,6 +11,7 @@
 
 #include "common/console.h"
 #include "common/program_profile.h"
+#include "plots/axis_ticks.h"
 #include "plots/plot_cycle.h"
 #include "plots/recording_plotter.h"
 
@@ -86,5 +87,16 @@ struct ScreenRun {
   ScriptedConsole console;
   PlotSession session;
 };
+
+// A style's ticit result for a range, as a screen's window must show it.
+inline PlotStyle ticked(float xmin, float xmax, float ymin, float ymax) {
+  PlotStyle s;
+  s.xmin = xmin;
+  s.xmax = xmax;
+  s.ymin = ymin;
+  s.ymax = ymax;
+  ticit(s);
+  return s;
+}
 
 }  // namespace tolv::testing

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "plots/axis_ticks.h"
 #include "plots/drawn_items.h"
 
 namespace tolv {
@@ -15,6 +14,7 @@ namespace {
 
 using testing::Drawing;
 using testing::ScreenRun;
+using testing::ticked;
 
 constexpr int kAges = 150;
 
@@ -69,12 +69,7 @@ TEST(Plt4Screen, OneCurveIsTheInitialPanelOfATwoByTwoGrid) {
   // x from 0 to nage, y from 0 to the highest value of any curve or fit.
   float top = -1e9f;
   for (int a = 0; a < kAges; ++a) top = std::max({top, hist.h.curve(0)[static_cast<std::size_t>(a)], hist.h.fit(0)[static_cast<std::size_t>(a)]});
-  PlotStyle s;
-  s.xmin = 0.0f;
-  s.xmax = static_cast<float>(kAges);
-  s.ymin = 0.0f;
-  s.ymax = top;
-  ticit(s);
+  const PlotStyle s = ticked(0.0f, static_cast<float>(kAges), 0.0f, top);
   EXPECT_EQ(d[0].windows.at(0), (std::vector<double>{0, kAges, 0, s.ymax}));
 }
 
@@ -174,12 +169,7 @@ TEST(Plt5Screen, FirstAndLastCurvesInTheirColoursWithRoomOnTheRight) {
       }
     }
   }
-  PlotStyle s;
-  s.xmin = 0.0f;
-  s.xmax = static_cast<float>(kAges);
-  s.ymin = lo;
-  s.ymax = hi;
-  ticit(s);
+  const PlotStyle s = ticked(0.0f, static_cast<float>(kAges), lo, hi);
   EXPECT_EQ(p.windows.at(0), (std::vector<double>{0, kAges + 10, lo, s.ymax}));
   EXPECT_EQ(d[1].windows.at(0)[1], 310.0);
   EXPECT_EQ(d[2].lines[2].colour, 13);

@@ -14,6 +14,7 @@ namespace {
 
 using testing::Drawing;
 using testing::ScreenRun;
+using testing::ticked;
 
 // A regional curve over `ages` ages with its fit, as the engine holds
 // them: maxYears-long vectors, kMissingValue past the curve and at ages
@@ -37,17 +38,6 @@ struct RegionalCurveData {
     return m;
   }
 };
-
-// A style's ticit result for a range, as the screens' windows must show it.
-PlotStyle ticked(float xmin, float xmax, float ymin, float ymax) {
-  PlotStyle s;
-  s.xmin = xmin;
-  s.xmax = xmax;
-  s.ymin = ymin;
-  s.ymax = ymax;
-  ticit(s);
-  return s;
-}
 
 void expectWindow(const std::vector<double>& window, const PlotStyle& s, const char* what) {
   ASSERT_EQ(window.size(), 4u) << what;
