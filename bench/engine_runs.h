@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -24,32 +23,20 @@
 #include "engine/signal_free_engine.h"
 #include "plots/recording_plotter.h"
 #include "run/engine_screens.h"
-#include "series/tucson.h"
+#include "series/loaddat.h"
 
 namespace tolv::bench {
 
 inline bool withDisplay() { return true; }
 
-// A Tucson ring-width file of tests/data as the loader leaves it.
+// A Tucson ring-width file of tests/data, loaded through the batch
+// program's menu (the empty answer: Tucson ring widths).
 inline SeriesSet loadTucsonSet(const BuildLimits& limits, std::string_view file) {
   SeriesSet set(limits);
   TextInput in;
   in.open(std::string(TOLV_TEST_DATA_DIR) + "/" + std::string(file));
-  TucsonReader reader(limits);
-  TucsonReadState state;
   AnsweringConsole console;
-  int first = 1 << 30, last = -(1 << 30);
-  for (;;) {
-    const TucsonSeriesIn s = reader.trrw(in, console, {}, state);
-    if (s.count == kEndOfData) break;
-    const int i = set.count++;
-    std::copy(s.values.begin(), s.values.end(), set.values.column(i).begin());
-    set.ids[static_cast<std::size_t>(i)] = s.id;
-    set.years[i] = {s.firstYear, s.firstYear + s.count - 1, s.count};
-    first = std::min(first, s.firstYear);
-    last = std::max(last, s.firstYear + s.count - 1);
-  }
-  set.summary() = {first, last, last - first + 1};
+  loaddat(console, in, set, LoadOptions{.menu = LoadMenu::kBatch, .limits = limits});
   return set;
 }
 
