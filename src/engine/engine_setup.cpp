@@ -57,8 +57,7 @@ void SignalFreeEngine::seriesYearMean(std::span<float> mean, float (*value)(int 
                 RobsumOutputs{.mean = mean, .sd = result_, .count = depth_, .ratio = {}, .weightSummary = {}});
 }
 
-void SignalFreeEngine::yearMeans(const YearMatrix& x, MeanChoice choice, Chronology& chronology,
-                                 bool weightSummary) {
+void SignalFreeEngine::yearMeans(const YearMatrix& x, Chronology& chronology, bool weightSummary) {
   RobsumOutputs out{.mean = chronology.values.column(0),
                     .sd = chronology.values.column(1),
                     .count = depth_,
@@ -67,7 +66,8 @@ void SignalFreeEngine::yearMeans(const YearMatrix& x, MeanChoice choice, Chronol
   if (weightSummary) {
     for (int c = 0; c < 4; ++c) out.weightSummary[static_cast<std::size_t>(c)] = biweights_.column(c);
   }
-  means_.robsum(x, data().years, nseries_, nyrs_, RobsumOptions{.choice = choice, .firstYear = first_}, out);
+  means_.robsum(x, data().years, nseries_, nyrs_,
+                RobsumOptions{.choice = settings().meanChoice, .firstYear = first_}, out);
 }
 
 }  // namespace tolv

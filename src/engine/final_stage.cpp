@@ -38,7 +38,7 @@ int iterationSplineYears(int nyrs) {
 void SignalFreeEngine::finalStage(Outcome outcome) {
   const RunSettings& s = settings();
   const bool showBiweights = biweightPlots() && !s.rcsMode;
-  yearMeans(rescaled_, s.meanChoice, out_->signalFree, showBiweights);
+  yearMeans(rescaled_, out_->signalFree, showBiweights);
 
   if (s.rcsMode) {
     // Regional-curve mode: the regional-curve file and the history plots.

@@ -150,7 +150,9 @@ class SignalFreeEngine {
 
   // ---- set-up (engine_setup.cpp)
   void setUp();
-  void yearMeans(const YearMatrix& x, MeanChoice choice, Chronology& chronology, bool weightSummary);
+  // The chronology of x's indices with the run's mean; robsum's weight
+  // summary into biweights_ when asked.
+  void yearMeans(const YearMatrix& x, Chronology& chronology, bool weightSummary);
   // Per-year mean of a value put into every year of each series.
   void seriesYearMean(std::span<float> mean, float (*value)(int ring, int count));
 

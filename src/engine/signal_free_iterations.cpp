@@ -73,7 +73,7 @@ SignalFreeEngine::Outcome SignalFreeEngine::iterate() {
     }
     files_.writeAndClose(nseries_);
 
-    yearMeans(aligned_, s.meanChoice, out_->signalFree, false);
+    yearMeans(aligned_, out_->signalFree, false);
     refmean_ = mnsd(ssf).mean;
     const std::span<float> iteration = out_->iterationChronologies.column(iterations_);
     const std::span<const float> previous = out_->iterationChronologies.column(iterations_ - 1);

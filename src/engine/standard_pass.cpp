@@ -24,7 +24,7 @@ void SignalFreeEngine::standardPass() {
 
   const bool showBiweights = biweightPlots() && firstRun;
   Chronology& stdcrn = out_->standard;
-  yearMeans(aligned_, s.meanChoice, stdcrn, showBiweights);
+  yearMeans(aligned_, stdcrn, showBiweights);
   const std::span<float> crn = years(stdcrn.values.column(0));
   if (firstRun) {
     for (int c = 0; c < 2; ++c) {
