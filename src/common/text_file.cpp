@@ -151,27 +151,21 @@ FileWriteError::FileWriteError(const std::string& path, std::string_view reason)
 FileWriteError::FileWriteError(const std::string& path, int error)
     : FileWriteError(path, error != 0 ? std::string_view(std::strerror(error)) : std::string_view()) {}
 
-bool TextOutput::open(const std::string& path) {
+bool TextOutput::openWith(const std::string& path, std::ios::openmode mode) {
   close();
   path_ = path;
   rewrite_ = false;
   if (holdsNul(path)) return false;
-  out_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  out_.open(path, mode | std::ios::binary);
   return out_.is_open();
 }
 
+bool TextOutput::open(const std::string& path) { return openWith(path, std::ios::out | std::ios::trunc); }
+
 bool TextOutput::openForRewrite(const std::string& path) {
-  close();
-  path_ = path;
-  rewrite_ = false;
-  if (holdsNul(path)) return false;
   // Opened for update an existing file keeps its content; a missing one
   // (or one that cannot be read) is created as open does.
-  out_.open(path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!out_.is_open()) {
-    out_.clear();
-    return open(path);
-  }
+  if (!openWith(path, std::ios::in | std::ios::out)) return open(path);
   rewrite_ = true;
   return true;
 }

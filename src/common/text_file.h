@@ -105,6 +105,9 @@ class TextOutput {
   const std::string& path() const { return path_; }
 
  private:
+  // Closes what is open and opens `path` with `mode` (binary); false when
+  // it cannot be opened.
+  bool openWith(const std::string& path, std::ios::openmode mode);
   // Throws FileWriteError when the last operation failed.
   void check();
   // A file opened for a rewrite: its old content past what was written
