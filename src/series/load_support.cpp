@@ -5,34 +5,26 @@
 #include "common/text_helpers.h"
 
 namespace tolv {
-namespace {
-
-void report(Console& console, const std::string& text) {
-  writeLine(console, "");
-  writeLine(console, text);
-}
-
-}  // namespace
 
 void reportTooManySeries(Console& console, std::string_view file, std::string_view id, int maxSeries) {
-  report(console, fmt::format(" File {}: series {} is number {}, but this program holds at most {} series.",
-                              file, trimRight(id), maxSeries + 1, maxSeries));
+  writeMessage(console, fmt::format(" File {}: series {} is number {}, but this program holds at most {} series.",
+                                    file, trimRight(id), maxSeries + 1, maxSeries));
 }
 
 void reportSeriesTooLong(Console& console, std::string_view file, std::string_view id, int maxYears) {
-  report(console, fmt::format(" File {}: series {} holds more than {} values, the most this program holds "
-                              "per series.",
-                              file, trimRight(id), maxYears));
+  writeMessage(console, fmt::format(" File {}: series {} holds more than {} values, the most this program holds "
+                                    "per series.",
+                                    file, trimRight(id), maxYears));
 }
 
 void reportTooManyColumns(Console& console, std::string_view file, int columns, int maxSeries) {
-  report(console, fmt::format(" File {}: {} columns hold {} series, but this program holds at most {} series.",
-                              file, columns, columns - 1, maxSeries));
+  writeMessage(console, fmt::format(" File {}: {} columns hold {} series, but this program holds at most {} series.",
+                                    file, columns, columns - 1, maxSeries));
 }
 
 void reportTooManyRows(Console& console, std::string_view file, int maxYears) {
-  report(console, fmt::format(" File {}: more than {} rows of years, the most this program holds.", file,
-                              maxYears));
+  writeMessage(console, fmt::format(" File {}: more than {} rows of years, the most this program holds.", file,
+                                    maxYears));
 }
 
 YearCheck YearExtremes::add(long long first, long long count) {
@@ -58,15 +50,16 @@ bool admitSeriesYears(Console& console, const SeriesPlace& place, long long firs
     case YearCheck::kOk:
       return true;
     case YearCheck::kOutOfRange:
-      report(console, fmt::format(" File {}, line {}: series {} holds the years {} to {}, outside the years this "
-                                  "program holds ({} to {}).",
-                                  place.file, place.line, trimRight(place.id), first, last, -kYearLimit, kYearLimit));
+      writeMessage(console, fmt::format(" File {}, line {}: series {} holds the years {} to {}, outside the years "
+                                        "this program holds ({} to {}).",
+                                        place.file, place.line, trimRight(place.id), first, last, -kYearLimit,
+                                        kYearLimit));
       return false;
     case YearCheck::kSpanTooLong:
-      report(console, fmt::format(" File {}, line {}: with series {} the series span the years {} to {}, {} years, "
-                                  "but this program holds at most {} years.",
-                                  place.file, place.line, trimRight(place.id), extremes.firstWith(first),
-                                  extremes.lastWith(last), extremes.spanWith(first, last), extremes.maxYears()));
+      writeMessage(console, fmt::format(" File {}, line {}: with series {} the series span the years {} to {}, {} "
+                                        "years, but this program holds at most {} years.",
+                                        place.file, place.line, trimRight(place.id), extremes.firstWith(first),
+                                        extremes.lastWith(last), extremes.spanWith(first, last), extremes.maxYears()));
       return false;
   }
   return false;

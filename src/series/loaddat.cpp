@@ -79,15 +79,13 @@ bool reportTucsonIssue(Console& console, const SeriesPlace& place, const TucsonS
       reportSeriesTooLong(console, place.file, place.id, maxYears);
       return false;
     case TucsonIssue::kUnreadableLine:
-      writeLine(console, "");
-      writeLine(console, fmt::format(" File {}, line {}: this line inside series {} is not a data line (a number "
-                                     "field holds other characters).",
-                                     place.file, series.issueLine, id));
+      writeMessage(console, fmt::format(" File {}, line {}: this line inside series {} is not a data line (a number "
+                                        "field holds other characters).",
+                                        place.file, series.issueLine, id));
       return false;
     case TucsonIssue::kBadValues:
-      writeLine(console, "");
-      writeLine(console, fmt::format(" File {}, line {}: the values of series {} could not be read whole.",
-                                     place.file, place.line, id));
+      writeMessage(console, fmt::format(" File {}, line {}: the values of series {} could not be read whole.",
+                                        place.file, place.line, id));
       return false;
   }
   return false;
@@ -105,8 +103,7 @@ DataSetLoader::DataSetLoader(const LoadOptions& options)
     : options_(options), tucson_(options.limits), columns_(options.limits) {}
 
 int DataSetLoader::failed(Console& console) {
-  writeLine(console, "");
-  writeLine(console, " Input data not read in successfully");
+  writeMessage(console, " Input data not read in successfully");
   pause(console, kContinuePause);
   return kLoadFailed;
 }
@@ -116,11 +113,11 @@ int DataSetLoader::finished(Console& console, const TextInput& data, const Serie
   // wrong layout was read "successfully" with no series, and the run went
   // on with nothing.
   if (set.summary().count == 0) {
-    writeLine(console, "");
-    writeLine(console, set.count == 0
-                           ? fmt::format(" No series found in file {}: is its layout the one chosen?", data.path())
-                           : fmt::format(" No values found in the {} series of file {}: is its layout the one chosen?",
-                                         set.count, data.path()));
+    writeMessage(console,
+                 set.count == 0
+                     ? fmt::format(" No series found in file {}: is its layout the one chosen?", data.path())
+                     : fmt::format(" No values found in the {} series of file {}: is its layout the one chosen?",
+                                   set.count, data.path()));
     return failed(console);
   }
   writeLine(console, "");
