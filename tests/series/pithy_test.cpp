@@ -7,19 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "run/output_text.h"
 #include "series/load_support.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
 namespace {
 
+using testing::countOf;
 using testing::ScratchDir;
-
-std::size_t countOf(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
-  return n;
-}
 
 const std::string kQuestion = "\n Use a pith offset file? [T]rue or <[F]>alse     ==> ";
 
