@@ -22,7 +22,6 @@ constexpr int kReplot = 0;
 constexpr int kFirstExtraItem = 22;
 constexpr int kLastExtraItem = 25;
 constexpr std::string_view kWindowDevice = "xwin";
-constexpr std::string_view kPostScriptDevice = "psc";
 
 void writeMenuLine(Console& console, std::string_view text) {
   writeLine(console, Line().at(kMenuColumn).text(text).str());

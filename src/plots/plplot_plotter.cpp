@@ -16,8 +16,6 @@ namespace {
 // PLplot takes NUL-terminated texts; the views handed in need not be.
 std::string cText(std::string_view text) { return std::string(text); }
 
-constexpr std::string_view kPostScriptDevice = "psc";
-
 PLINT pointCount(std::span<const double> x, std::span<const double> y) {
   return static_cast<PLINT>(std::min(x.size(), y.size()));
 }

@@ -54,6 +54,9 @@ std::string plotFilePath(std::string_view fileName);
 // input and then ends the process: the save checks this first.
 bool plotFileCreatable(std::string_view fileName);
 
+// The PLplot device of the saved plots: colour PostScript.
+inline constexpr std::string_view kPostScriptDevice = "psc";
+
 // Whether a PostScript file of the psc device is complete: a regular file
 // ending with the trailer's "%%EOF" line, which the device writes last.
 bool postScriptFileComplete(std::string_view fileName);
