@@ -16,6 +16,7 @@
 
 #include "engine_run.h"
 #include "fitting/moments.h"
+#include "support/output_text.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
@@ -60,12 +61,6 @@ class Stabilization : public ::testing::Test {
   ScratchDir dir_;
   std::unique_ptr<EngineHarness> h_;
 };
-
-int occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 TEST_F(Stabilization, WindowLegendsTakeTheWindowRunbarUsed) {
   struct Case {
@@ -133,7 +128,7 @@ TEST_F(Stabilization, AQuestionAnsweredWronglyIsAskedAgainWithItsHint) {
     const EngineHarness& h = run(c.program, c.answers, 1);
     const std::string& console = h.console.output();
     EXPECT_NE(console.find(kQuestion + "\n " + c.hint + "\n\n" + kQuestion), std::string::npos) << c.name;
-    EXPECT_EQ(occurrences(console, kQuestion), 3) << c.name;
+    EXPECT_EQ(countOf(console, kQuestion), 3u) << c.name;
     EXPECT_EQ(h.views.count(EngineView::kStabilizationChoice), 2) << c.name;
     EXPECT_EQ(h.console.answersLeft(), 0u) << c.name;
   }
@@ -187,7 +182,7 @@ TEST_F(Stabilization, SingleFileProgramShowsTheMeansOfTheSignalFreeStage) {
   const std::size_t before = console.find("\n\n Orig/Stab Means1: ");
   ASSERT_NE(before, std::string::npos);
   EXPECT_NE(console.find("\n Orig/Stab Means2:   1.0000  1.0000\n", before), std::string::npos);
-  EXPECT_EQ(occurrences(console, "Orig/Stab Means1: "), 1);
+  EXPECT_EQ(countOf(console, "Orig/Stab Means1: "), 1u);
   EXPECT_EQ(run(batchProfile(), {}, 0).console.output().find("Orig/Stab"), std::string::npos);
 }
 
@@ -207,10 +202,10 @@ TEST_F(Stabilization, ReRunsStabilizeTheStandardChronologySilently) {
   EXPECT_EQ(standardStage.find("Perform standard indices running rbar calculations"), std::string::npos);
   EXPECT_EQ(standardStage.find("Running RBAR window length"), std::string::npos);
   EXPECT_EQ(standardStage.find(kQuestion), std::string::npos);
-  EXPECT_EQ(occurrences(console, kQuestion), 1);
+  EXPECT_EQ(countOf(console, kQuestion), 1u);
   EXPECT_EQ(h.views.count(EngineView::kRunningRbar), 1);
   EXPECT_EQ(h.views.count(EngineView::kStabilizationSpline), 1);
-  EXPECT_EQ(occurrences(report(), " FIXED FILTER SPLINE VARIANCE STABILIZATION APPLIED:   60"), 2);
+  EXPECT_EQ(countOf(report(), " FIXED FILTER SPLINE VARIANCE STABILIZATION APPLIED:   60"), 2u);
 }
 
 }  // namespace

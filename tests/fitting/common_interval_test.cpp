@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/output_text.h"
+
 namespace tolv {
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // The listing's lines start in column 20 (19 blanks before the item).
 std::string at20(const std::string& item) { return std::string(19, ' ') + item; }
@@ -99,7 +93,7 @@ TEST(Comint, ListsSpanOptimumIntervalAndLengths) {
     SCOPED_TRACE(c.name);
     ScriptedConsole console;
     lister.comint(c.first, c.length, console);
-    const std::vector<std::string> got = lines(console.output());
+    const std::vector<std::string> got = testing::linesOf(console.output());
     ASSERT_EQ(got.size(), c.expected.size() + 1);
     EXPECT_EQ(got[0], "");
     for (std::size_t k = 0; k < c.expected.size(); ++k) EXPECT_EQ(got[k + 1], c.expected[k]) << "line " << k + 2;

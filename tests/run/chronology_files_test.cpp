@@ -10,7 +10,7 @@
 #include "common/console.h"
 #include "common/text_file.h"
 #include "run/chronology_results_fixture.h"
-#include "run/output_text.h"
+#include "support/output_text.h"
 #include "series/tucson.h"
 #include "support/scratch_dir.h"
 #include "support/tucson_file.h"

@@ -13,7 +13,7 @@
 #include "common/text_file.h"
 #include "fitting/spectral_estimation.h"
 #include "run/chronology_results_fixture.h"
-#include "run/output_text.h"
+#include "support/output_text.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {

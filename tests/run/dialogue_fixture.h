@@ -13,7 +13,7 @@
 #include "plots/plot_cycle.h"
 #include "plots/recording_plotter.h"
 #include "run/batch_run_state.h"
-#include "run/output_text.h"
+#include "support/output_text.h"
 #include "run/run_context.h"
 #include "support/scratch_dir.h"
 

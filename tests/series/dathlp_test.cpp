@@ -1,6 +1,5 @@
 #include "series/dathlp.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "common/text_helpers.h"
 #include "series/loaddat.h"
 #include "series/series_test_files.h"
+#include "support/output_text.h"
 
 namespace tolv {
 namespace {
@@ -58,13 +58,6 @@ HelpRun help(std::vector<std::string> answers, int linesRead = 0) {
   return run;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // The lines of one example screen (answer `choice`, with `pauses`
 // pauses), each without the blank of column 1 that every help line
 // starts with.
@@ -78,7 +71,7 @@ std::vector<std::string> exampleLines(char choice, int pauses = 1) {
   EXPECT_EQ(run.output.substr(0, head.size()), head);
   EXPECT_EQ(run.output.substr(run.output.size() - kMenu.size()), kMenu);
   std::vector<std::string> lines =
-      splitLines(run.output.substr(head.size(), run.output.size() - head.size() - kMenu.size()));
+      testing::linesOf(run.output.substr(head.size(), run.output.size() - head.size() - kMenu.size()));
   for (std::string& line : lines) {
     if (line.empty()) continue;
     EXPECT_EQ(line[0], ' ') << line;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/output_text.h"
+#include "support/output_text.h"
 #include "series/load_support.h"
 #include "support/scratch_dir.h"
 
