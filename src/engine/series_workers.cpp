@@ -29,8 +29,7 @@ SeriesWorkers::SeriesWorkers(const ProgramProfile& profile, Console& console, Wo
 
 void SeriesWorkers::forEachSeries(int nseries, long long values,
                                   const std::function<void(int, SeriesWorker&)>& task) {
-  const int workers = static_cast<int>(
-      std::clamp<long long>(values / kValuesPerWorker, 1, std::min(pool_.size(), std::max(nseries, 1))));
+  const int workers = pool_.workersFor(values, kValuesPerWorker, nseries);
   std::atomic<int> next{0};
   auto run = [&](int w) {
     SeriesWorker& worker = *workers_[static_cast<std::size_t>(w)];

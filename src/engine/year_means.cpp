@@ -62,8 +62,7 @@ void YearMeans::robsum(const YearMatrix& x, const YearTable& years, int nseries,
   long long values = 0;
   for (int s = 0; s < nseries; ++s) values += years[s].last - years[s].first + 1;
   const int blocks = (nyrs + kBlockYears - 1) / kBlockYears;
-  const int workers = static_cast<int>(std::clamp<long long>(values / kValuesPerWorker, 1,
-                                                             std::min(pool_.size(), blocks)));
+  const int workers = pool_.workersFor(values, kValuesPerWorker, blocks);
   // The kept order serves biweight years whose ratio is not kept.
   const bool sorted = options.choice == MeanChoice::kBiweight && out.ratio.empty();
   const bool ordered = sorted && orderKnown_;

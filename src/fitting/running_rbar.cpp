@@ -295,8 +295,7 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
       const long long covering = seriesPerWindow_[static_cast<std::size_t>(k)];
       pairWindows += covering * (covering - 1) / 2;
     }
-    const int workers =
-        static_cast<int>(std::clamp<long long>(pairWindows / kPairWindowsPerWorker, 1, pool_.size()));
+    const int workers = pool_.workersFor(pairWindows, kPairWindowsPerWorker, pool_.size());
     std::atomic<int> nextSeries{0};
     auto seriesTask = [&](int worker) {
       for (int s = nextSeries++; s < seriesCount; s = nextSeries++) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -22,6 +23,14 @@ class WorkerPool {
   static constexpr int kMaxThreads = 8;
 
   int size() const { return static_cast<int>(threads_.size()) + 1; }
+
+  // Workers worth waking for a pass of `work` units, one worker per
+  // `perWorker` units, none without a task of its own (`tasks`), at least
+  // the calling thread and at most size().
+  int workersFor(long long work, long long perWorker, long long tasks) const {
+    const long long most = std::max(1LL, std::min<long long>(size(), tasks));
+    return static_cast<int>(std::clamp(work / perWorker, 1LL, most));
+  }
 
   // Calls task(worker) once on every worker 0..size()-1 and returns when
   // all calls have returned. The task must not throw.
