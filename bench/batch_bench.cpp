@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "answering_console.h"
+#include "synthetic_series.h"
 #include "batch/batch_program.h"
 #include "common/console.h"
 #include "common/program_profile.h"
@@ -82,30 +83,11 @@ void writeSynthetic(const std::string& name, std::uint64_t seed) {
   constexpr int kSeries = 300;
   constexpr int kYears = 2000;
   constexpr int kFirstYear = 1001;
-  std::uint64_t state = seed;
-  auto uniform = [&] {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(state >> 11) / 9007199254740992.0;
-  };
-  std::vector<double> common(kYears);
-  for (double& c : common) c = 0.25 * (uniform() + uniform() + uniform() - 1.5);
   TextOutput out;
   out.create(name);
-  std::vector<float> values;
-  for (int i = 0; i < kSeries; ++i) {
-    const int n = 300 + static_cast<int>(uniform() * 1200.0);
-    const int start = static_cast<int>(static_cast<long long>(i) * (kYears - n) / (kSeries - 1));
-    const double a = 1.0 + uniform(), b = 0.002 + 0.01 * uniform();
-    values.resize(static_cast<std::size_t>(n));
-    for (int j = 0; j < n; ++j) {
-      const double trend = a * std::exp(-b * j) + 0.3;
-      const double noise = 0.2 * (uniform() - 0.5);
-      values[static_cast<std::size_t>(j)] =
-          static_cast<float>(trend * std::max(0.05, 1.0 + common[static_cast<std::size_t>(start + j)] + noise));
-    }
-    const std::string id = "S" + std::to_string(1000000 + i).substr(1);
+  tolv::bench::spreadSeries(kSeries, kYears, seed, [&](int, const std::string& id, int start, std::span<const float> values) {
     trrw(out, TucsonLayout::kRingWidths, {.id = id, .firstYear = kFirstYear + start, .values = values, .tag = ""});
-  }
+  });
   out.close();
 }
 

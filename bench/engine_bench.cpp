@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine_runs.h"
+#include "synthetic_series.h"
 
 namespace {
 
@@ -27,25 +28,12 @@ SeriesSet synthetic(const BuildLimits& limits) {
   constexpr int kYears = 4600;
   constexpr int kFirstYear = -2599;
   SeriesSet set(limits);
-  std::uint64_t state = 20240601;
-  auto uniform = [&] {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(state >> 11) / 9007199254740992.0;
-  };
-  std::vector<double> common(kYears);
-  for (double& c : common) c = 0.25 * (uniform() + uniform() + uniform() - 1.5);
-  for (int i = 0; i < kSeries; ++i) {
-    const int n = 300 + static_cast<int>(uniform() * 1200.0);
-    const int start = static_cast<int>(static_cast<long long>(i) * (kYears - n) / (kSeries - 1));
-    const double a = 1.0 + uniform(), b = 0.002 + 0.01 * uniform();
-    for (int j = 0; j < n; ++j) {
-      const double trend = a * std::exp(-b * j) + 0.3;
-      const double noise = 0.2 * (uniform() - 0.5);
-      set.values(j, i) = static_cast<float>(trend * std::max(0.05, 1.0 + common[static_cast<std::size_t>(start + j)] + noise));
-    }
-    set.ids[static_cast<std::size_t>(i)] = "S" + std::to_string(1000000 + i).substr(1);
+  tolv::bench::spreadSeries(kSeries, kYears, 20240601, [&](int i, std::string id, int start, std::span<const float> values) {
+    const int n = static_cast<int>(values.size());
+    std::copy(values.begin(), values.end(), set.values.column(i).begin());
+    set.ids[static_cast<std::size_t>(i)] = std::move(id);
     set.years[i] = {kFirstYear + start, kFirstYear + start + n - 1, n};
-  }
+  });
   set.count = kSeries;
   set.summary() = {kFirstYear, kFirstYear + kYears - 1, kYears};
   return set;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine_runs.h"
+#include "synthetic_series.h"
 
 namespace {
 
@@ -53,13 +54,9 @@ SeriesSet synthetic(const BuildLimits& limits) {
   constexpr int kStarts = 1000;
   constexpr int kFirstYear = 1001;
   SeriesSet set(limits);
-  std::uint64_t state = 20240917;
-  auto uniform = [&] {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(state >> 11) / 9007199254740992.0;
-  };
-  std::vector<double> common(kStarts + kMaxRings);
-  for (double& c : common) c = 0.25 * (uniform() + uniform() + uniform() - 1.5);
+  tolv::bench::BenchRandom random(20240917);
+  const auto uniform = [&] { return random.uniform(); };
+  const std::vector<double> common = tolv::bench::commonSignal(random, kStarts + kMaxRings);
   int last = kFirstYear;
   for (int i = 0; i < kSeries; ++i) {
     const int n = kMaxRings / 2 + static_cast<int>(uniform() * (kMaxRings / 2 + 1));
