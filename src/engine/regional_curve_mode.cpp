@@ -23,14 +23,14 @@ constexpr int kMessageColumn = 4;
 constexpr std::string_view kInitialTitle = "Initial RC and MVF fit";
 constexpr std::string_view kWarningStars = "**************** WARNING ****************";
 
-// F, f or an empty answer: false.
-bool isFalse(char c) { return c == ' ' || c == 'F' || c == 'f'; }
-
 // A true-or-false question: an empty line first, the answer on the line.
+// Mended: only F, f or an empty answer meant false, so "n" answered yes
+// here while it answers no at the pith-offset question before it; every
+// true-or-false answer is now judged alike.
 bool askTrueFalse(Console& console, std::string_view question) {
   writeLine(console, "");
   writePrompt(console, question, kPromptColumn);
-  return !isFalse(firstChar(readAnswer(console)));
+  return answersTrue(readAnswer(console));
 }
 
 }  // namespace

@@ -155,6 +155,31 @@ TEST_F(SmallRcsSet, OtherOptionsEndTheCallAndTruncationRefitsTheInitialCurve) {
   EXPECT_EQ(h.views.count(EngineView::kFirstIndices), 1);
 }
 
+// The set-up's true-or-false questions judge an answer as every such
+// question does: F, f, N, n or nothing is false, any other answer true.
+TEST_F(SmallRcsSet, TrueOrFalseAnswersAreJudgedAsEverywhere) {
+  for (const char* no : {"", "f", "F", "n", "N", "no"}) {
+    EngineHarness h(profile_, {no, no, no});
+    h.settings = rcsSettings(kRcAgeDependentSpline);
+    h.call(set_, "small.rwl");
+    EXPECT_FALSE(h.rerun.askRcs) << no;
+    EXPECT_EQ(h.console.output().find("Enter Biological Year"), std::string::npos) << no;
+    EXPECT_EQ(h.views.count(EngineView::kSeriesByAge), 0) << no;
+    EXPECT_EQ(h.console.answersLeft(), 0u) << no;
+  }
+  for (const char* yes : {"t", "T", "y", "x"}) {
+    EngineHarness other(profile_, {yes});
+    other.settings = rcsSettings(kRcAgeDependentSpline);
+    other.call(set_, "small.rwl");
+    EXPECT_TRUE(other.rerun.askRcs) << yes;
+
+    EngineHarness plots(profile_, {"", "", yes});
+    plots.settings = rcsSettings(kRcAgeDependentSpline);
+    plots.call(set_, "small.rwl");
+    EXPECT_GT(plots.views.count(EngineView::kSeriesByAge), 0) << yes;
+  }
+}
+
 // A straight line through a curve that falls steeply and then levels off
 // crosses 0 at the old ages: one warning per set-up, its pause, and
 // indices that stay finite where the fit is not positive.
