@@ -153,7 +153,7 @@ void engineRuns(benchmark::State& state, const std::string& which) {
   EngineScreens screens(profile.limits, session);
   SignalFreeEngine engine(profile, console, screens, static_cast<int>(state.range(0)));
   PowerTransform power(profile);
-  EngineOutputs outputs(profile.limits);
+  EngineOutputs outputs;
   DataSetLoader loader(loadOptionsFor(profile));
   std::vector<SeriesSet> loaded;
   for (const std::string& file : list.dataFiles) {

@@ -55,7 +55,7 @@ inline void runEngine(benchmark::State& state, const SeriesSet& original, const 
   PlotSession session{plotter, console, profile, &withDisplay};
   EngineScreens screens(profile.limits, session);
   SignalFreeEngine engine(profile, console, screens, threads);
-  EngineOutputs outputs(profile.limits);
+  EngineOutputs outputs;
   SeriesSet set = original;
   const int nyrs = original.summary().count;
   TextOutput report;

@@ -55,10 +55,11 @@ void BM_LoadCa533(benchmark::State& state) {
   }
   for (auto _ : state) {
     in.rewind();
+    set.values.reshape(0, 0, tolv::kMissingValue);  // as the programs clear it before a load
     tolv::ScriptedConsole console({"1"});
     const int status = loader.loaddat(console, in, set);
     if (status != tolv::kLoadOk || set.count != 34) state.SkipWithError("ca533.rwl did not load");
-    benchmark::DoNotOptimize(set.values.all().data());
+    benchmark::DoNotOptimize(set.values.column(0).data());
   }
   setBytes(state);
 }

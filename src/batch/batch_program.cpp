@@ -113,7 +113,6 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
 
   state.clearSeriesValues();
   const int status = loader.loaddat(console, files.data, state.series);
-  state.noteLoad(status == kLoadOk);
   files.report.writeLine("");
   files.report.writeLine(" DATA TITLE: " + state.series.titles[0]);
 

@@ -12,12 +12,11 @@ constexpr int kColumns = 2;
 
 }  // namespace
 
-RegionalCurveHistory::RegionalCurveHistory(const BuildLimits& limits)
-    : ages_(limits.maxYears),
-      values_(static_cast<std::size_t>(limits.maxYears) * kColumns * kCapacity, kMissingValue) {}
+RegionalCurveHistory::RegionalCurveHistory(int ages) { clear(ages); }
 
-void RegionalCurveHistory::clear() {
-  std::fill(values_.begin(), values_.end(), kMissingValue);
+void RegionalCurveHistory::clear(int ages) {
+  ages_ = std::max(ages, 0);
+  values_.assign(static_cast<std::size_t>(ages_) * kColumns * kCapacity, kMissingValue);
   count_ = 0;
   offered_ = 0;
 }

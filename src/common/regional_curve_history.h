@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "common/build_limits.h"
+#include "common/build_limits.h"  // kMissingValue
 
 namespace tolv {
 
@@ -13,22 +13,24 @@ namespace tolv {
 // fallback refits). The engine fills it; the history screens draw it and
 // the regional-curve table is written from it.
 //
-// Storage: maxYears ages x 2 columns x 100 curves, kMissingValue where
-// nothing is stored, allocated once. Curves are numbered from 0 (the
-// initial one); ages from 1 (element a - 1 of a column is age a).
+// Storage: ages x 2 columns x 100 curves, kMissingValue where nothing is
+// stored; the ages are those of the data set in hand (the clearing sets
+// them), the storage grows to the most ages of the run and is kept. Curves
+// are numbered from 0 (the initial one); ages from 1 (element a - 1 of a
+// column is age a).
 class RegionalCurveHistory {
  public:
   static constexpr int kCapacity = 100;
 
   RegionalCurveHistory() = default;
-  explicit RegionalCurveHistory(const BuildLimits& limits);
+  explicit RegionalCurveHistory(int ages);
 
-  int ages() const { return ages_; }      // rows of a column: the build's maxYears
+  int ages() const { return ages_; }      // rows of a column
   int count() const { return count_; }    // curves held, at most kCapacity
   int offered() const { return offered_; }  // curves added since the last clear
 
-  // Every value kMissingValue, no curves.
-  void clear();
+  // Room for `ages` ages, every value kMissingValue, no curves.
+  void clear(int ages);
 
   // Adds a curve: ages firstAge .. lastAge (1-based, cut to the storage)
   // of `curve` and `fit` (indexed by age like the columns) become the next

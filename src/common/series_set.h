@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,12 +38,13 @@ inline constexpr int kSeriesIdLength = 8;
 inline constexpr int kTitleLength = 100;
 
 // One loaded data set. Column j of `values` holds series j from row 0
-// (its first year) on; the rest of the column is kMissingValue.
+// (its first year) on; the rest of the column is kMissingValue. The values
+// matrix has as many columns as series were stored and as many rows as
+// the longest of them (the engine's runs give it the span's rows).
 struct SeriesSet {
   SeriesSet() = default;
   explicit SeriesSet(const BuildLimits& limits)
-      : values(limits.maxYears, limits.maxSeries, kMissingValue),
-        years(limits.maxSeries),
+      : years(limits.maxSeries),
         ids(static_cast<std::size_t>(limits.maxSeries), std::string(kSeriesIdLength, ' ')) {
     for (auto& t : titles) t.assign(kTitleLength, ' ');
   }
@@ -55,6 +58,21 @@ struct SeriesSet {
   // The summary row of the year table (data set's first/last year, span).
   YearTable::Row& summary() { return years[count]; }
   const YearTable::Row& summary() const { return years[count]; }
+
+  // Rows 0..length-1 of series `series`' column, for a reader storing it:
+  // the values matrix grows to hold them (kMissingValue in what it adds),
+  // by half again at a time, so that a data set read series by series
+  // moves the matrix only a few times.
+  std::span<float> valuesFor(int series, int length) {
+    const int rows = values.rows();
+    const int cols = values.cols();
+    if (length > rows || series >= cols) {
+      values.reserve(length > rows ? std::max(length, rows + rows / 2) : rows,
+                     series >= cols ? std::max(series + 1, cols + cols / 2) : cols);
+      values.resize(std::max(length, rows), std::max(series + 1, cols), kMissingValue);
+    }
+    return values.column(series).first(static_cast<std::size_t>(length));
+  }
 };
 
 // Chronology value (column 0) and spread (column 1) for every year of the
@@ -62,9 +80,14 @@ struct SeriesSet {
 // pair uses the same shape: stabilized standard (0) and signal-free (1).
 struct Chronology {
   Chronology() = default;
-  explicit Chronology(const BuildLimits& limits)
-      : values(limits.maxYears, 2, 0.0f),
-        sampleDepth(static_cast<std::size_t>(limits.maxYears), 0) {}
+  explicit Chronology(int years) { fitYears(years); }
+
+  // Rows 0..years-1: the values of the rows it had stay (the re-runs of
+  // a data set keep what the first run wrote), new rows are 0.
+  void fitYears(int years) {
+    values.resize(years, 2, 0.0f);
+    sampleDepth.resize(static_cast<std::size_t>(years), 0);
+  }
 
   YearMatrix values;
   std::vector<int> sampleDepth;

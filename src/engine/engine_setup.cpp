@@ -21,17 +21,12 @@ void SignalFreeEngine::setUp() {
   iterations_ = 0;
   means_.forgetOrder();
 
-  // Every year of a series gets its length, then its ring numbers; the
-  // rest of its column stays missing (the means rely on it), and so does
-  // the rest of its column of rescaled indices, which the iterations write
-  // over the series' own years only.
-  workers_.forEachSeries(nseries_, static_cast<long long>(nseries_) * nyrs_, [this](int i, SeriesWorker&) {
-    for (YearMatrix* m : {&aligned_, &rescaled_}) {
-      const std::span<float> col = m->column(i);
-      std::fill_n(col.begin(), seriesOffset(i), kMissingValue);
-      std::fill(col.begin() + seriesOffset(i) + seriesLength(i), col.begin() + nyrs_, kMissingValue);
-    }
-  });
+  // Every matrix starts the call as missing; every year of a series gets
+  // its length, then its ring numbers, and the rest of its column stays
+  // missing (the means rely on it), as does the rest of its column of
+  // rescaled indices, which the iterations write over the series' own
+  // years only.
+  fitStorage();
   seriesYearMean(meanSegment_, [](int, int count) { return static_cast<float>(count); });
   seriesYearMean(meanAge_, [](int ring, int) { return static_cast<float>(ring + 1); });
 

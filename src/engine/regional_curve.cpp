@@ -123,6 +123,7 @@ int RegionalCurveBuilder::alignSeries(const RegionalCurveSeries& series) {
   assert(series.years != nullptr && series.nseries <= static_cast<int>(offset_.size()));
   nseries_ = std::min(series.nseries, static_cast<int>(offset_.size()));
   pithFlag_ = series.pithFlag;
+  maxAge_ = 0;
   int refused = 0;
   for (int i = 0; i < nseries_; ++i) {
     const YearTable::Row& row = (*series.years)[i];
@@ -132,7 +133,10 @@ int RegionalCurveBuilder::alignSeries(const RegionalCurveSeries& series) {
     length_[at(i)] = length;
     const bool fits = offset >= 0 && static_cast<long long>(offset) + length <= maxYears_;
     admitted_[at(i)] = fits ? 1 : 0;
-    if (fits) continue;
+    if (fits) {
+      maxAge_ = std::max(maxAge_, offset + length);
+      continue;
+    }
     ++refused;
     const std::string_view id = at(i) < series.ids.size() ? trimRight(series.ids[at(i)]) : std::string_view();
     writeLine(console_, "");

@@ -102,6 +102,9 @@ class RegionalCurveBuilder {
   // rest is kept. Returns the number of refused series.
   int alignSeries(const RegionalCurveSeries& series);
 
+  // The largest biological age of the admitted series (0 without one).
+  int ages() const { return maxAge_; }
+
   // Whether series i (0-based) enters the curve, and its offset in use
   // (0 without pithFlag): ring j (1-based) of it has age offset + j.
   bool admitted(int series) const;
@@ -165,6 +168,7 @@ class RegionalCurveBuilder {
 
   // Per series, from alignSeries.
   int nseries_ = 0;
+  int maxAge_ = 0;
   bool pithFlag_ = false;
   std::vector<int> offset_;
   std::vector<int> length_;

@@ -43,7 +43,7 @@ bool SignalFreeEngine::regionalCurveSetUp() {
 
   ageLimit_ = 0;
   for (;;) {
-    history_.clear();
+    history_.clear(regional_.ages());
     const RegionalCurve& rc = fitRegionalCurve(set.values, option());
     setUpNage_ = rc.nage;
     title_ = kInitialTitle;

@@ -1,5 +1,7 @@
 #include "engine/series_output_files.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <utility>
 
@@ -24,10 +26,15 @@ std::string_view seriesFileTag(SeriesPass pass, SeriesFile file) {
   return pass == SeriesPass::kStandard ? kStandard[at] : kSignalFree[at];
 }
 
-SeriesOutputFiles::SeriesOutputFiles(int maxSeries)
-    : maxSeries_(static_cast<std::size_t>(maxSeries)),
-      buffers_(2 * maxSeries_ * kSeriesFileCount),
-      writer_([this] { writerLoop(); }) {}
+SeriesOutputFiles::SeriesOutputFiles() : writer_([this] { writerLoop(); }) {}
+
+void SeriesOutputFiles::fitStorage(int nseries) {
+  const std::size_t series = static_cast<std::size_t>(std::max(nseries, 0));
+  if (series <= seriesPerSet_) return;
+  finish();
+  seriesPerSet_ = series;
+  buffers_.resize(2 * seriesPerSet_ * kSeriesFileCount);
+}
 
 SeriesOutputFiles::~SeriesOutputFiles() {
   {

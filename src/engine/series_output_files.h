@@ -40,10 +40,14 @@ std::string_view seriesFileTag(SeriesPass pass, SeriesFile file);
 // next writing of the files, and the end of an engine call, wait for it.
 class SeriesOutputFiles {
  public:
-  explicit SeriesOutputFiles(int maxSeries);
+  SeriesOutputFiles();
   ~SeriesOutputFiles();  // waits for the writer
   SeriesOutputFiles(const SeriesOutputFiles&) = delete;
   SeriesOutputFiles& operator=(const SeriesOutputFiles&) = delete;
+
+  // Room for the line groups of `nseries` series: grows to the largest
+  // data set and is kept. Waits for the writer when it grows.
+  void fitStorage(int nseries);
 
   // Names the files of a pass (the index file only when `withIndices`);
   // they are created with the title lines when written.
@@ -72,7 +76,7 @@ class SeriesOutputFiles {
  private:
   void writerLoop();
   LineBuffer& buffer(int set, int series, SeriesFile file) {
-    return buffers_[(static_cast<std::size_t>(set) * maxSeries_ + static_cast<std::size_t>(series)) * kSeriesFileCount +
+    return buffers_[(static_cast<std::size_t>(set) * seriesPerSet_ + static_cast<std::size_t>(series)) * kSeriesFileCount +
                     static_cast<std::size_t>(file)];
   }
 
@@ -81,8 +85,8 @@ class SeriesOutputFiles {
   std::array<std::string, kSeriesFileCount> names_;
   std::array<std::string, 3> titles_;
   std::array<TextOutput, kSeriesFileCount> files_;
-  std::size_t maxSeries_;
-  std::vector<LineBuffer> buffers_;  // 2 sets x maxSeries x 3, their capacity reused
+  std::size_t seriesPerSet_ = 0;
+  std::vector<LineBuffer> buffers_;  // 2 sets x seriesPerSet_ x 3, their capacity reused
   int filling_ = 0;                  // the set the pass formats into
   std::array<std::string, kSeriesFileCount> joined_;  // each file's lines, capacity reused
 

@@ -1,6 +1,7 @@
 #include "engine/series_workers.h"
 
 #include <algorithm>
+#include <cassert>
 #include <atomic>
 #include <utility>
 
@@ -13,22 +14,31 @@ constexpr long long kValuesPerWorker = 8000;
 
 }  // namespace
 
-SeriesWorker::SeriesWorker(const ProgramProfile& profile)
-    : fitter(profile, console),
-      series(static_cast<std::size_t>(profile.limits.maxYears)),
-      curve(static_cast<std::size_t>(profile.limits.maxYears)),
-      index(static_cast<std::size_t>(profile.limits.maxYears)) {}
+SeriesWorker::SeriesWorker(const ProgramProfile& profile) : fitter(profile, console) {}
 
 SeriesWorkers::SeriesWorkers(const ProgramProfile& profile, Console& console, WorkerPool& pool)
-    : console_(console),
-      pool_(pool),
-      messages_(static_cast<std::size_t>(profile.limits.maxSeries)),
-      failures_(static_cast<std::size_t>(profile.limits.maxSeries)) {
+    : console_(console), pool_(pool) {
   for (int w = 0; w < pool.size(); ++w) workers_.push_back(std::make_unique<SeriesWorker>(profile));
+}
+
+void SeriesWorkers::fitStorage(int nseries, int length) {
+  const std::size_t series = static_cast<std::size_t>(std::max(nseries, 0));
+  if (messages_.size() < series) {
+    messages_.resize(series);
+    failures_.resize(series);
+  }
+  const std::size_t n = static_cast<std::size_t>(std::max(length, 0));
+  for (const auto& w : workers_) {
+    for (std::vector<float>* v : {&w->series, &w->curve, &w->index}) {
+      if (v->size() < n) v->resize(n);
+    }
+    w->fitter.reserve(length);
+  }
 }
 
 void SeriesWorkers::forEachSeries(int nseries, long long values,
                                   const std::function<void(int, SeriesWorker&)>& task) {
+  assert(static_cast<std::size_t>(nseries) <= messages_.size());
   const int workers = pool_.workersFor(values, kValuesPerWorker, nseries);
   std::atomic<int> next{0};
   auto run = [&](int w) {

@@ -34,9 +34,9 @@ struct SeriesWorker {
   SeriesWorker(const ProgramProfile& profile);
   BufferedConsole console;
   CurveFitter fitter;
-  std::vector<float> series;  // maxYears: the series being fitted
-  std::vector<float> curve;   // maxYears: its curve
-  std::vector<float> index;   // maxYears: its indices
+  std::vector<float> series;  // the series being fitted
+  std::vector<float> curve;   // its curve
+  std::vector<float> index;   // its indices
 };
 
 // Runs a task for every series of a data set on the threads of a pool,
@@ -46,6 +46,10 @@ struct SeriesWorker {
 class SeriesWorkers {
  public:
   SeriesWorkers(const ProgramProfile& profile, Console& console, WorkerPool& pool);
+
+  // Every worker's storage for `nseries` series of up to `length` values:
+  // grows to the largest data set and is kept.
+  void fitStorage(int nseries, int length);
 
   // task(series, worker) for series 0..nseries-1; `values` (the number of
   // values of the data set) decides how many threads are worth waking.

@@ -7,17 +7,14 @@
 
 namespace tolv {
 
-EngineOutputs::EngineOutputs(const BuildLimits& limits)
-    : standard(limits),
-      standardCopy(limits),
-      signalFree(limits),
-      stabilized(limits),
-      iterationChronologies(limits.maxYears, kMaxIterations + 1, 0.0f) {}
+void EngineOutputs::fitYears(int years) {
+  for (Chronology* c : {&standard, &standardCopy, &signalFree, &stabilized}) c->fitYears(years);
+  iterationChronologies.resize(years, kMaxIterations + 1, 0.0f);
+}
 
 SignalFreeEngine::SignalFreeEngine(const ProgramProfile& profile, Console& console, EngineViews& views,
                                    int threads)
     : profile_(profile),
-      limits_(profile.limits),
       console_(console),
       views_(views),
       pool_(threads),
@@ -26,48 +23,64 @@ SignalFreeEngine::SignalFreeEngine(const ProgramProfile& profile, Console& conso
       rbar_(profile.limits, threads),
       stabilizer_(profile, console),
       splines_(profile, console),
-      files_(profile.limits.maxSeries),
       fitConsole_(console),
       regional_(profile, fitConsole_),
       comint_(commonIntervalRoom(profile)),
-      firstcrn_(static_cast<std::size_t>(limits_.maxYears)),
-      firstidxsd_(static_cast<std::size_t>(limits_.maxSeries)),
-      aligned_(limits_.maxYears, limits_.maxSeries, kMissingValue),
-      rescaled_(limits_.maxYears, limits_.maxSeries, kMissingValue),
-      firstRaw_(limits_.maxYears, limits_.maxSeries, kMissingValue),
-      firstCurve_(limits_.maxYears, limits_.maxSeries, kMissingValue),
-      firstIndex_(limits_.maxYears, limits_.maxSeries, kMissingValue),
-      lastRaw_(limits_.maxYears, limits_.maxSeries, kMissingValue),
-      lastCurve_(limits_.maxYears, limits_.maxSeries, kMissingValue),
-      lastIndex_(limits_.maxYears, limits_.maxSeries, kMissingValue),
-      rbarcrn_(limits_.maxYears, kRbarChronologyColumns, 0.0f),
-      rbarstat_(limits_),
-      biweights_(limits_.maxYears, 4, 1.0f),
-      differences_(limits_.maxYears, kMaxIterations + 1, 0.0f),
-      meanSegment_(static_cast<std::size_t>(limits_.maxYears)),
-      meanAge_(static_cast<std::size_t>(limits_.maxYears)),
-      depth_(static_cast<std::size_t>(limits_.maxYears)),
-      seriesmean_(static_cast<std::size_t>(limits_.maxSeries)),
-      codes_(static_cast<std::size_t>(limits_.maxSeries) * kMaxIterations),
-      prevcrn_(static_cast<std::size_t>(limits_.maxYears)),
-      change_(static_cast<std::size_t>(limits_.maxYears)),
-      absChange_(static_cast<std::size_t>(limits_.maxYears)),
-      statsWork_(static_cast<std::size_t>(limits_.maxYears)),
-      smooth_(static_cast<std::size_t>(limits_.maxYears)),
-      copy_(static_cast<std::size_t>(limits_.maxYears)),
-      result_(static_cast<std::size_t>(limits_.maxYears)),
-      eps1_(static_cast<std::size_t>(limits_.maxYears)),
-      eps2_(static_cast<std::size_t>(limits_.maxYears)),
-      wavelengths_(static_cast<std::size_t>(limits_.maxYears)),
-      zeros_(static_cast<std::size_t>(limits_.maxYears), 0.0f),
-      ones_(static_cast<std::size_t>(limits_.maxYears), 1.0f),
-      epsLine_(static_cast<std::size_t>(limits_.maxYears), kEpsThreshold),
-      noCurve_(static_cast<std::size_t>(limits_.maxYears), kNoCurveMark),
-      history_(limits_),
-      firstYears_(static_cast<std::size_t>(limits_.maxSeries)),
-      lengths_(static_cast<std::size_t>(limits_.maxSeries)),
       regionalCodes_(kMaxIterations) {
   for (auto& h : statHistory_) h.resize(kMaxIterations);
+}
+
+namespace {
+
+// Grows v to n elements, the new ones `fill`; what it holds stays.
+template <class T>
+void growTo(std::vector<T>& v, int n, T fill = T()) {
+  if (v.size() < static_cast<std::size_t>(n)) v.resize(static_cast<std::size_t>(n), fill);
+}
+
+}  // namespace
+
+void SignalFreeEngine::fitStorage() {
+  const int nyrs = std::max(nyrs_, 0);
+  // Per year of the span.
+  for (std::vector<float>* v : {&firstcrn_, &meanSegment_, &meanAge_, &prevcrn_, &change_, &absChange_,
+                                &statsWork_, &smooth_, &copy_, &result_, &eps1_, &eps2_}) {
+    growTo(*v, nyrs);
+  }
+  growTo(depth_, nyrs);
+  growTo(wavelengths_, nyrs);
+  growTo(zeros_, nyrs, 0.0f);
+  growTo(ones_, nyrs, 1.0f);
+  growTo(epsLine_, nyrs, kEpsThreshold);
+  growTo(noCurve_, nyrs, kNoCurveMark);
+  // Per series.
+  growTo(firstidxsd_, nseries_);
+  growTo(seriesmean_, nseries_);
+  growTo(firstYears_, nseries_);
+  growTo(lengths_, nseries_);
+  growTo(codes_, nseries_ * kMaxIterations);
+  // Year by series: each call writes what it reads of them.
+  for (YearMatrix* m : {&aligned_, &rescaled_, &firstRaw_, &firstCurve_, &firstIndex_, &lastRaw_, &lastCurve_,
+                        &lastIndex_}) {
+    m->reshape(nyrs, nseries_, kMissingValue);
+  }
+  rbarcrn_.reshape(nyrs, kRbarChronologyColumns, 0.0f);
+  rbarstat_.table.reshape(nyrs, RunningRbar::kColumns, 0.0f);
+  biweights_.reshape(nyrs, 4, 1.0f);
+  differences_.reshape(nyrs, kMaxIterations + 1, 0.0f);
+  // The outputs keep what the first run of the data set wrote for its
+  // re-runs, and what the caller passed where a call writes nothing.
+  out_->fitYears(nyrs);
+  // The values turn year-aligned in place: every column needs the span.
+  SeriesSet& set = data();
+  if (set.values.rows() < nyrs || set.values.cols() < nseries_) {
+    set.values.resize(std::max(set.values.rows(), nyrs), std::max(set.values.cols(), nseries_), kMissingValue);
+  }
+  files_.fitStorage(nseries_);
+  int longest = 0;
+  for (int i = 0; i < nseries_; ++i) longest = std::max(longest, seriesLength(i));
+  workers_.fitStorage(nseries_, longest);
+  splines_.reserve(nyrs);
 }
 
 void SignalFreeEngine::sigfree(const EngineRun& run, EngineRerun& rerun, EngineOutputs& out) {

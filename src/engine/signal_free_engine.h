@@ -77,7 +77,9 @@ struct EngineRerun {
 // the years of the data set's span; every chronology carries the sample
 // depth.
 struct EngineOutputs {
-  explicit EngineOutputs(const BuildLimits& limits);
+  // Rows for a span of `years` years, keeping the values of the rows they
+  // had (see Chronology::fitYears).
+  void fitYears(int years);
 
   Chronology standard;      // stdcrn: the standard chronology and its spread
   Chronology standardCopy;  // stdcopy: stdcrn right after its mean, first run only
@@ -119,13 +121,14 @@ class NonWaitingConsole final : public Console {
   Console& console_;
 };
 
-// The engine with all its working storage, sized once from the program's
-// BuildLimits. It keeps from a first run (retry 0) to the re-runs of the
-// same data set the first run's chronology, index spreads and reference
-// mean.
+// The engine with all its working storage. The storage grows to the
+// largest data set of the run at the set-up of a call and is reused after
+// that; nothing is allocated in the signal-free iterations. It keeps from
+// a first run (retry 0) to the re-runs of the same data set the first
+// run's chronology, index spreads and reference mean.
 class SignalFreeEngine {
  public:
-  // threads <= 0: one per hardware thread (at most WorkerPool::kMaxThreads).
+  // threads <= 0: workerThreads(), the processors the run may use.
   SignalFreeEngine(const ProgramProfile& profile, Console& console, EngineViews& views,
                    int threads = 0);
 
@@ -150,6 +153,8 @@ class SignalFreeEngine {
 
   // ---- set-up (engine_setup.cpp)
   void setUp();
+  // The working storage and the outputs for the data set of the call.
+  void fitStorage();
   // The chronology of x's indices with the run's mean; robsum's weight
   // summary into biweights_ when asked.
   void yearMeans(const YearMatrix& x, Chronology& chronology, bool weightSummary);
@@ -230,7 +235,6 @@ class SignalFreeEngine {
   SeriesSet& data() const { return run_->data; }
 
   const ProgramProfile& profile_;
-  const BuildLimits limits_;
   Console& console_;
   EngineViews& views_;
   WorkerPool pool_;
@@ -286,7 +290,7 @@ class SignalFreeEngine {
   std::vector<float> meanAge_;      // mean tree age per year
   std::vector<int> depth_;
   std::vector<float> seriesmean_;
-  std::vector<int> codes_;          // maxSeries x kMaxIterations: curve code per iteration
+  std::vector<int> codes_;          // series x kMaxIterations: curve code per iteration
   std::vector<float> prevcrn_;
   std::vector<float> change_;       // this iteration's change
   std::vector<float> absChange_;

@@ -43,22 +43,33 @@ void sortNearlyOrdered(std::span<Entry> e) {
 YearMeans::YearMeans(const ProgramProfile& profile, Console& console, WorkerPool& pool)
     : pool_(pool),
       serial_(robustMeansLimits(profile), console),
-      maxYears_(profile.limits.maxYears),
       maxSeries_(profile.limits.maxSeries) {
   assert(maxSeries_ <= std::numeric_limits<std::uint16_t>::max() + 1);
   const std::size_t workers = static_cast<std::size_t>(pool.size());
   for (std::size_t w = 0; w < workers; ++w) {
     perWorker_.push_back(std::make_unique<RobustMeans>(robustMeansLimits(profile), console));
   }
-  const std::size_t series = static_cast<std::size_t>(maxSeries_);
-  entries_.resize(workers * kBlockYears * series);
-  values_.resize(workers * series);
   counts_.resize(workers * kBlockYears);
-  ranks_.resize(static_cast<std::size_t>(maxYears_) * series);
+}
+
+void YearMeans::fitStorage(int nseries, int nyrs) {
+  assert(nseries <= maxSeries_);
+  const std::size_t workers = static_cast<std::size_t>(pool_.size());
+  stride_ = std::max(stride_, static_cast<std::size_t>(std::max(nseries, 0)));
+  const std::size_t years = static_cast<std::size_t>(std::max(nyrs, 0));
+  if (years != nyrs_) orderKnown_ = false;
+  nyrs_ = years;
+  const auto grow = [](auto& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+  };
+  grow(entries_, workers * kBlockYears * stride_);
+  grow(values_, workers * stride_);
+  grow(ranks_, nyrs_ * static_cast<std::size_t>(std::max(nseries, 0)));
 }
 
 void YearMeans::robsum(const YearMatrix& x, const YearTable& years, int nseries, int nyrs,
                        const RobsumOptions& options, const RobsumOutputs& out) {
+  fitStorage(nseries, nyrs);
   long long values = 0;
   for (int s = 0; s < nseries; ++s) values += years[s].last - years[s].first + 1;
   const int blocks = (nyrs + kBlockYears - 1) / kBlockYears;
@@ -86,7 +97,7 @@ void YearMeans::robsum(const YearMatrix& x, const YearTable& years, int nseries,
 
 void YearMeans::block(int worker, const YearMatrix& x, const YearTable& years, int nseries, int row0,
                       int row1, MeanChoice choice, bool sorted, bool ordered, const RobsumOutputs& out) {
-  const std::size_t stride = static_cast<std::size_t>(maxSeries_);
+  const std::size_t stride = stride_;
   Entry* const entries = entries_.data() + static_cast<std::size_t>(worker) * kBlockYears * stride;
   int* const counts = counts_.data() + static_cast<std::size_t>(worker) * kBlockYears;
   const std::span<float> values(values_.data() + static_cast<std::size_t>(worker) * stride, stride);
@@ -96,7 +107,7 @@ void YearMeans::block(int worker, const YearMatrix& x, const YearTable& years, i
     const int a = std::max(row0, years[s].first - first);
     const int b = std::min(row1, years[s].last - first + 1);
     const std::span<const float> col = x.column(s);
-    const std::uint16_t* const rank = ranks_.data() + static_cast<std::size_t>(s) * static_cast<std::size_t>(maxYears_);
+    const std::uint16_t* const rank = ranks_.data() + static_cast<std::size_t>(s) * nyrs_;
     for (int y = a; y < b; ++y) {
       const float v = col[static_cast<std::size_t>(y)];
       if (v == kMissingValue) continue;
@@ -129,8 +140,8 @@ void YearMeans::biweightYear(RobustMeans& means, std::span<Entry> e, std::span<f
                              const RobsumOutputs& out) {
   const auto writeRanks = [&] {
     for (std::size_t k = 0; k < e.size(); ++k) {
-      ranks_[static_cast<std::size_t>(e[k].series) * static_cast<std::size_t>(maxYears_) +
-             static_cast<std::size_t>(y)] = static_cast<std::uint16_t>(k);
+      ranks_[static_cast<std::size_t>(e[k].series) * nyrs_ + static_cast<std::size_t>(y)] =
+          static_cast<std::uint16_t>(k);
     }
   };
   if (!std::all_of(e.begin(), e.end(), [](const Entry& v) { return sortsAlikeEverywhere(v.value); })) {

@@ -47,6 +47,9 @@ class YearMeans {
     std::uint16_t series;
   };
 
+  // Room for a data set of `nseries` series over `nyrs` years: grows to
+  // the largest one and is kept. A new number of years forgets the order.
+  void fitStorage(int nseries, int nyrs);
   // sorted: a biweight year from the sorted entries (robsumAscendingYear);
   // ordered: the entries are placed in the kept order.
   void block(int worker, const YearMatrix& x, const YearTable& years, int nseries, int row0,
@@ -59,16 +62,18 @@ class YearMeans {
   WorkerPool& pool_;
   RobustMeans serial_;  // the whole-matrix robsum, for its stop
   std::vector<std::unique_ptr<RobustMeans>> perWorker_;
-  std::vector<Entry> entries_;   // per worker: kBlockYears x maxSeries
-  std::vector<float> values_;    // per worker: maxSeries
+  std::vector<Entry> entries_;   // per worker: kBlockYears x stride_
+  std::vector<float> values_;    // per worker: stride_
   std::vector<int> counts_;      // per worker: kBlockYears counts
   // Per series and year (series-major, like the matrices): the place of
   // the series' value among the year's ascending values at the last
   // biweight mean; valid while orderKnown_.
+  // Series nyrs_ apart.
   std::vector<std::uint16_t> ranks_;
   bool orderKnown_ = false;
-  int maxYears_;
   int maxSeries_;
+  std::size_t stride_ = 0;  // room for the values of one year: the series of the data set
+  std::size_t nyrs_ = 0;    // years of the data set
 };
 
 }  // namespace tolv

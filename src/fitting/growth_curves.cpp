@@ -230,9 +230,17 @@ CurveFitter::CurveFitter(const ProgramProfile& profile, Console& console)
     : profile_(profile),
       console_(console),
       splines_(profile, console),
-      smoother_(profile.limits.maxYears),
-      work_(static_cast<std::size_t>(profile.limits.maxYears)),
-      wavelengths_(static_cast<std::size_t>(profile.limits.maxYears)) {}
+      smoother_(profile.limits.maxYears) {}
+
+void CurveFitter::reserve(int n) {
+  const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
+  if (un > work_.size()) {
+    work_.resize(un);
+    wavelengths_.resize(un);
+  }
+  splines_.reserve(n);
+  smoother_.reserve(n);
+}
 
 void CurveFitter::superSmoother(std::span<const float> x, std::span<float> crv, float alpha) {
   const std::size_t n = x.size();
@@ -266,7 +274,8 @@ void CurveFitter::ageDependentSpline(std::span<const float> x, std::span<float> 
 CurveOption CurveFitter::curvefits(std::span<const float> x, std::span<float> crv, CurveOption code,
                                    const CurveFitOptions& options) {
   const std::size_t n = x.size();
-  assert(crv.size() >= n && crv.size() <= work_.size());
+  assert(crv.size() >= n && crv.size() <= static_cast<std::size_t>(profile_.limits.maxYears));
+  reserve(static_cast<int>(crv.size()));
   par_.fill(0.0f);
   switch (classifyCurveOption(code)) {
     case CurveKind::kNegativeExponential:

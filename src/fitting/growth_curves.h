@@ -75,10 +75,13 @@ struct CurveFitOptions {
 
 // The per-series growth curve of a CurveOption, with the fallbacks of the
 // negative exponential and the rising lines. Owns the storage of every
-// curve it fits, sized once from the build's maxYears.
+// curve it fits, grown to the longest curve (at most the build's maxYears).
 class CurveFitter {
  public:
   CurveFitter(const ProgramProfile& profile, Console& console);
+
+  // Storage for curves of n points, grown ahead of the fits that need it.
+  void reserve(int n);
 
   // Fits x (n values) and writes crv (nfull >= n values; codes that name
   // no curve leave it untouched). Returns the code of the curve actually

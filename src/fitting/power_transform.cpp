@@ -70,25 +70,37 @@ Trend2Result trend2(std::span<const float> x, std::span<const float> y) {
 
 PowerTransform::PowerTransform(const ProgramProfile& profile, SpreadLevelScreen screen)
     : showsScreen_(!profile.isBatch()),
-      screen_(std::move(screen)),
-      levels_(profile.limits.maxYears, profile.limits.maxSeries, 0.0f),
-      spreads_(profile.limits.maxYears, profile.limits.maxSeries, 0.0f),
-      slope_(static_cast<std::size_t>(profile.limits.maxSeries), 0.0f),
-      intercept_(static_cast<std::size_t>(profile.limits.maxSeries), 0.0f),
-      count_(static_cast<std::size_t>(profile.limits.maxSeries), 0),
-      powers_(static_cast<std::size_t>(profile.limits.maxSeries), 0.0f),
-      sorted_(static_cast<std::size_t>(profile.limits.maxYears), 0.0f) {
-  // Reserved, not filled: only the pairs of a data set's series are touched.
-  const std::size_t pooled = static_cast<std::size_t>(profile.limits.maxYears) *
-                             static_cast<std::size_t>(profile.limits.maxSeries);
-  pooledLevels_.reserve(pooled);
-  pooledSpreads_.reserve(pooled);
+      screen_(std::move(screen)) {}
+
+void PowerTransform::fitStorage(const SeriesSet& data) {
+  const int nseries = std::max(data.count, 0);
+  nseries_ = nseries;
+  int longest = 0;
+  std::size_t pairs = 0;
+  for (int i = 0; i < nseries; ++i) {
+    const int length = std::max(data.years[i].last - data.years[i].first + 1, 0);
+    longest = std::max(longest, length);
+    pairs += static_cast<std::size_t>(std::max(length - 1, 0));
+  }
+  levels_.reshape(longest, nseries, 0.0f);
+  spreads_.reshape(longest, nseries, 0.0f);
+  const std::size_t series = static_cast<std::size_t>(nseries);
+  if (slope_.size() < series) {
+    slope_.resize(series);
+    intercept_.resize(series);
+    count_.resize(series);
+    powers_.resize(series);
+  }
+  if (sorted_.size() < static_cast<std::size_t>(longest)) sorted_.resize(static_cast<std::size_t>(longest));
+  pooledLevels_.clear();
+  pooledSpreads_.clear();
+  pooledLevels_.reserve(pairs);
+  pooledSpreads_.reserve(pairs);
 }
 
 float PowerTransform::slpt1(SeriesSet& data, int retry) {
   const int nseries = data.count;
-  pooledLevels_.clear();
-  pooledSpreads_.clear();
+  fitStorage(data);
   float pmean = 0.0f;
   for (int i = 0; i < nseries; ++i) {
     const int length = data.years[i].last - data.years[i].first + 1;

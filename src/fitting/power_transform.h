@@ -45,7 +45,7 @@ struct SpreadLevelPlotData {
 // The screen is injected so this library does not depend on the plots.
 using SpreadLevelScreen = std::function<void(const SpreadLevelPlotData&)>;
 
-// slpt1 with its working storage, sized once from the program's limits.
+// slpt1 with its working storage, grown to the largest data set and kept.
 class PowerTransform {
  public:
   // `screen` is shown only by the single-file program, on a first run.
@@ -58,9 +58,13 @@ class PowerTransform {
   float slpt1(SeriesSet& data, int retry = 0);
 
   // The power of each series in the last call.
-  std::span<const float> powers() const { return powers_; }
+  std::span<const float> powers() const {
+    return std::span<const float>(powers_).first(static_cast<std::size_t>(nseries_));
+  }
 
  private:
+  // The storage of data's series, the pooled pairs emptied.
+  void fitStorage(const SeriesSet& data);
   void transform(std::span<float> x, float power);
 
   bool showsScreen_;
@@ -71,7 +75,8 @@ class PowerTransform {
   std::vector<float> intercept_;
   std::vector<int> count_;
   std::vector<float> powers_;
-  std::vector<float> pooledLevels_;   // capacity maxYears x maxSeries, reserved once
+  int nseries_ = 0;                   // series of the last call
+  std::vector<float> pooledLevels_;   // every pair of the data set's series
   std::vector<float> pooledSpreads_;
   std::vector<float> sorted_;         // one series, for its minimum and range
 };

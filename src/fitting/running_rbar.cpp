@@ -102,30 +102,35 @@ WindowCorrelation rrbar(const YearMatrix& indices, std::span<float> correlations
 
 RunningRbarCalculator::RunningRbarCalculator(const BuildLimits& limits, int threads)
     : limits_(limits), pool_(threads) {
-  const std::size_t years = static_cast<std::size_t>(limits.maxYears);
-  const std::size_t series = static_cast<std::size_t>(limits.maxSeries);
-  windows_.resize(years);
-  centre_.resize(series);
-  firstWindow_.resize(series);
-  lastWindow_.resize(series);
-  scaledSum_.resize(series * kWindowBlock);
-  inverseSd_.resize(series * kWindowBlock);
-  condition_.resize(series * kWindowBlock);
-  const std::size_t passWindows = static_cast<std::size_t>(kWindowBlock) * kMaxBlocksPerPass;
-  chunkSum_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
-  chunkSumSq_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
-  chunkCount_.resize(static_cast<std::size_t>(kPairChunks) * passWindows);
   chunkFirst_.resize(kPairChunks);
   chunkLast_.resize(kPairChunks);
   crossScratch_.resize(static_cast<std::size_t>(pool_.size()) * kWindowBlock);
-  productScratch_.resize(static_cast<std::size_t>(pool_.size()) * years);
-  rowScratch_.resize(static_cast<std::size_t>(pool_.size()) * 3 * years);
-  windowSum_.resize(years);
-  windowSumSq_.resize(years);
-  windowCount_.resize(years);
-  seriesPerWindow_.resize(years + 1);
-  rowText_.resize((years + kRowsPerBlock - 1) / kRowsPerBlock);
-  for (std::string& text : rowText_) text.reserve(kRowsPerBlock * (std::string_view(kRbarFileHeader).size() + 1));
+}
+
+namespace {
+
+template <class T>
+void growTo(std::vector<T>& v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+}
+
+}  // namespace
+
+void RunningRbarCalculator::fitYears(int nyrs) {
+  const std::size_t years = static_cast<std::size_t>(std::max(nyrs, 0));
+  yearRoom_ = std::max(yearRoom_, years);
+  const std::size_t workers = static_cast<std::size_t>(pool_.size());
+  growTo(windows_, years);
+  growTo(productScratch_, workers * yearRoom_);
+  growTo(rowScratch_, workers * 3 * yearRoom_);
+  growTo(windowSum_, years);
+  growTo(windowSumSq_, years);
+  growTo(windowCount_, years);
+  growTo(seriesPerWindow_, years + 1);
+  const std::size_t blocks = (years + kRowsPerBlock - 1) / kRowsPerBlock;
+  while (rowText_.size() < blocks) {
+    rowText_.emplace_back().reserve(kRowsPerBlock * (std::string_view(kRbarFileHeader).size() + 1));
+  }
 }
 
 RunbarResult RunningRbarCalculator::runbar(const YearMatrix& indices, const YearTable& years,
@@ -149,6 +154,7 @@ RunbarResult RunningRbarCalculator::runbar(const YearMatrix& indices, const Year
   g.step = result.window - result.overlap;
   g.windowCount = (span + g.step) / g.step;
   assert(g.nyrs <= limits_.maxYears && seriesCount <= limits_.maxSeries);
+  fitYears(g.nyrs);
 
   if (options.console != nullptr) {
     Console& con = *options.console;
@@ -237,10 +243,8 @@ void RunningRbarCalculator::addWindow(int centre, const WindowCorrelation& w) {
 
 void RunningRbarCalculator::literalWindows(const YearMatrix& indices, const YearTable& years,
                                            int seriesCount, const Geometry& g) {
-  if (correlations_.empty()) {
-    const std::size_t series = static_cast<std::size_t>(limits_.maxSeries);
-    correlations_.resize(series * (series - 1) / 2 + 1);
-  }
+  const std::size_t series = static_cast<std::size_t>(std::max(seriesCount, 1));
+  growTo(correlations_, series * (series - 1) / 2 + 1);
   const int last = g.first + g.nyrs - 1;
   for (int k = 0; k < g.windowCount; ++k) {
     const int windowStart = g.first + k * g.step;
@@ -261,6 +265,10 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
                                            int seriesCount, const Geometry& g) {
   const int windows = windowsInSpan(g.nyrs, g.window, g.step, g.windowCount);
   const int last = g.first + g.nyrs - 1;
+  const std::size_t series = static_cast<std::size_t>(seriesCount);
+  growTo(centre_, series);
+  growTo(firstWindow_, series);
+  growTo(lastWindow_, series);
   for (int s = 0; s < seriesCount; ++s) {
     const int row0 = std::max(years[s].first, g.first) - g.first;
     const int row1 = std::min(years[s].last, last) - g.first;
@@ -287,7 +295,15 @@ void RunningRbarCalculator::slidingWindows(const YearMatrix& indices, const Year
 
   const long long pairTotal = static_cast<long long>(seriesCount) * (seriesCount - 1) / 2;
   const int blocksPerPass = std::clamp(limits_.maxSeries / std::max(seriesCount, 1), 1, kMaxBlocksPerPass);
-  passWindows_ = kWindowBlock * blocksPerPass;
+  // No more windows to a pass than the span has (whole blocks, so that
+  // the blocks and passes are those of the full pass width).
+  const int spanBlocks = (windows + kWindowBlock - 1) / kWindowBlock;
+  passWindows_ = kWindowBlock * std::clamp(spanBlocks, 1, blocksPerPass);
+  const std::size_t passWindows = static_cast<std::size_t>(passWindows_);
+  for (std::vector<double>* v : {&scaledSum_, &inverseSd_, &condition_}) growTo(*v, series * passWindows);
+  for (std::vector<double>* v : {&chunkSum_, &chunkSumSq_, &chunkCount_}) {
+    growTo(*v, static_cast<std::size_t>(kPairChunks) * passWindows);
+  }
   for (int p0 = 0; p0 < windows; p0 += passWindows_) {
     const int p1 = std::min(windows, p0 + passWindows_);
     long long pairWindows = 0;
@@ -421,7 +437,7 @@ void RunningRbarCalculator::seriesStatistics(int worker, const YearMatrix& indic
   const std::size_t row0 = static_cast<std::size_t>(ka) * static_cast<std::size_t>(g.step);
   const std::size_t rows = static_cast<std::size_t>(kb - ka) * static_cast<std::size_t>(g.step) +
                            static_cast<std::size_t>(g.window);
-  const std::size_t room = static_cast<std::size_t>(limits_.maxYears);
+  const std::size_t room = yearRoom_;
   double* const d = rowScratch_.data() + static_cast<std::size_t>(worker) * 3 * room;
   double* const dd = d + room;
   double* const vv = dd + room;
@@ -563,7 +579,7 @@ void RunningRbarCalculator::pairChunk(int worker, const YearMatrix& indices, int
   const double band = kSignBand * static_cast<double>(g.window + 8) *
                       static_cast<double>(std::numeric_limits<float>::epsilon());
   const std::size_t n = static_cast<std::size_t>(g.window);
-  const std::size_t room = static_cast<std::size_t>(limits_.maxYears);
+  const std::size_t room = yearRoom_;
   for (long long p = pBegin; p < pEnd; ++p) {
     // The windows of the pass that both series cover, block by block.
     const int pa = std::max({p0, firstWindow_[i], firstWindow_[j]});

@@ -104,10 +104,11 @@ struct RunbarResult {
 
 // runbar: running RBAR and EPS of a year-aligned index matrix, the
 // chronology's variance adjusted by them, and the RbarFile rows. Owns its
-// working storage (sized from BuildLimits once) and its worker threads.
+// working storage (grown to the largest data set and kept) and its worker
+// threads.
 class RunningRbarCalculator {
  public:
-  // threads <= 0: one per hardware thread (at most WorkerPool::kMaxThreads).
+  // threads <= 0: workerThreads(), the processors the run may use.
   explicit RunningRbarCalculator(const BuildLimits& limits, int threads = 0);
 
   // indices: year aligned (row r = year years[seriesCount].first + r),
@@ -131,6 +132,8 @@ class RunningRbarCalculator {
     int windowCount = 0; // windows W of the loop
   };
 
+  // The storage of a span of nyrs years.
+  void fitYears(int nyrs);
   void literalWindows(const YearMatrix& indices, const YearTable& years, int seriesCount,
                       const Geometry& g);
   void slidingWindows(const YearMatrix& indices, const YearTable& years, int seriesCount,
@@ -144,7 +147,7 @@ class RunningRbarCalculator {
 
   BuildLimits limits_;
   WorkerPool pool_;
-  std::vector<RbarWindow> windows_;  // maxYears rows
+  std::vector<RbarWindow> windows_;  // a row per year of the span
   int segments_ = 0;
 
   // Literal method: the kept correlations of one window.
@@ -163,8 +166,9 @@ class RunningRbarCalculator {
   std::vector<double> chunkCount_;  // whole counts, in doubles to share the sums' register lanes
   std::vector<int> chunkFirst_, chunkLast_;  // per pair chunk: the windows of the pass its pairs reach
   std::vector<double> crossScratch_;  // per worker: one pair's cross sums
-  std::vector<double> productScratch_;  // per worker: one pair's cross products, maxYears rows
-  std::vector<double> rowScratch_;      // per worker: one series' row terms, 3 x maxYears
+  std::size_t yearRoom_ = 0;            // years of the longest span so far
+  std::vector<double> productScratch_;  // per worker: one pair's cross products, yearRoom_ rows
+  std::vector<double> rowScratch_;      // per worker: one series' row terms, 3 x yearRoom_
   std::vector<double> windowSum_, windowSumSq_;
   std::vector<int> windowCount_;
   std::vector<int> seriesPerWindow_;  // series covering each window

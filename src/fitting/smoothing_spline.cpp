@@ -53,11 +53,16 @@ void lsmake(int n, int ls0, std::span<int> ls) {
 SmoothingSpline::SmoothingSpline(const ProgramProfile& profile, Console& console)
     : profile_(profile),
       console_(console),
-      maxPoints_(profile.limits.maxYears),
-      rowParam_(static_cast<std::size_t>(maxPoints_)),
-      band_(static_cast<std::size_t>(maxPoints_)),
-      rhs_(static_cast<std::size_t>(maxPoints_)),
-      coef_(static_cast<std::size_t>(maxPoints_) + 2) {}
+      maxPoints_(profile.limits.maxYears) {}
+
+void SmoothingSpline::reserve(int n) {
+  const std::size_t un = static_cast<std::size_t>(std::clamp(n, 0, maxPoints_));
+  if (un <= band_.size()) return;
+  rowParam_.resize(un);
+  band_.resize(un);
+  rhs_.resize(un);
+  coef_.resize(un + 2);
+}
 
 bool SmoothingSpline::admit(std::span<const float> y, std::span<float> ys, Caller caller) {
   const int n = static_cast<int>(y.size());
@@ -75,6 +80,7 @@ bool SmoothingSpline::admit(std::span<const float> y, std::span<float> ys, Calle
     writeLine(console_, "");
     throw ProgramStop(kExitAbnormal);
   }
+  reserve(n);
   return true;
 }
 

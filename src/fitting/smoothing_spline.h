@@ -49,7 +49,7 @@ void lsmake(int n, int ls0, std::span<int> ls);
 // Cubic smoothing splines with 50% frequency response at a chosen wavelength
 // (Reinsch 1967; the stiffness convention of Cook & Peters 1981), solved as a
 // symmetric band system of half-bandwidth 2 by band Cholesky: linear in n.
-// Working storage is sized once from the build's maxYears and reused.
+// Working storage grows to the longest series smoothed and is reused.
 // y holds the n input values; ys (at least n elements, separate from y)
 // receives the smooth. All arithmetic inside is 64-bit; results are rounded
 // to 32 bits when stored. A series longer than maxYears writes the build's
@@ -57,6 +57,10 @@ void lsmake(int n, int ls0, std::span<int> ls);
 class SmoothingSpline {
  public:
   SmoothingSpline(const ProgramProfile& profile, Console& console);
+
+  // Working storage for series of n <= maxYears points (grown ahead of
+  // the calls that need it, so that they allocate nothing).
+  void reserve(int n);
 
   // One fixed wavelength for the whole series.
   SplineResult spline(std::span<const float> y, std::span<float> ys, int wavelength);

@@ -125,27 +125,32 @@ bool smooth(std::span<const float> x, std::span<const float> y, std::span<const 
   return wholeSeries;
 }
 
-SuperSmoother::SuperSmoother(int capacity)
-    : capacity_(capacity),
-      sc_(static_cast<std::size_t>(capacity) * 7u, 0.0f),
-      abscissa_(static_cast<std::size_t>(capacity)),
-      unitWeights_(static_cast<std::size_t>(capacity), 1.0f) {
-  for (int i = 0; i < capacity; ++i) abscissa_[static_cast<std::size_t>(i)] = static_cast<float>(i + 1);
+SuperSmoother::SuperSmoother(int capacity) : capacity_(capacity) {}
+
+void SuperSmoother::reserve(int n) {
+  n = std::min(n, capacity_);
+  if (n <= room_) return;
+  room_ = n;
+  const std::size_t un = static_cast<std::size_t>(n);
+  sc_.assign(un * 7u, 0.0f);
+  unitWeights_.assign(un, 1.0f);
+  abscissa_.resize(un);
+  for (std::size_t i = 0; i < un; ++i) abscissa_[i] = static_cast<float>(i + 1);
 }
 
 std::span<float> SuperSmoother::column(int c, int n) {
-  return {sc_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(capacity_),
+  return {sc_.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(room_),
           static_cast<std::size_t>(n)};
 }
 
 std::span<const float> SuperSmoother::chosenSpans() const {
-  return {sc_.data() + 6u * static_cast<std::size_t>(capacity_), static_cast<std::size_t>(lastN_)};
+  return {sc_.data() + 6u * static_cast<std::size_t>(room_), static_cast<std::size_t>(lastN_)};
 }
 
 SupsmuResult SuperSmoother::smoothSeries(std::span<const float> y, float span, float alpha,
                                          std::span<float> smo) {
   const std::size_t n = y.size();
-  assert(n <= abscissa_.size());
+  reserve(static_cast<int>(n));
   return supsmu(std::span<const float>(abscissa_).first(n), y,
                 std::span<const float>(unitWeights_).first(n),
                 SupsmuOptions{.iper = kNonPeriodic, .span = span, .alpha = alpha}, smo);
@@ -157,6 +162,7 @@ SupsmuResult SuperSmoother::supsmu(std::span<const float> x, std::span<const flo
   const int n = static_cast<int>(x.size());
   assert(n <= capacity_);
   assert(y.size() == x.size() && w.size() == x.size() && smo.size() == x.size());
+  reserve(n);
   lastN_ = 0;
   SupsmuResult result;
   if (n == 0) return result;

@@ -76,6 +76,10 @@ class SuperSmoother {
 
   int capacity() const { return capacity_; }
 
+  // Working storage for series of n <= capacity() points: it grows to the
+  // longest series smoothed and is kept.
+  void reserve(int n);
+
   // x ascending; x, y, w and smo of the same length n <= capacity().
   SupsmuResult supsmu(std::span<const float> x, std::span<const float> y, std::span<const float> w,
                       const SupsmuOptions& options, std::span<float> smo);
@@ -91,8 +95,9 @@ class SuperSmoother {
   std::span<float> column(int c, int n);
 
   int capacity_;
+  int room_ = 0;  // rows of sc_
   int lastN_ = 0;
-  std::vector<float> sc_;  // capacity_ rows by 7 columns, column by column
+  std::vector<float> sc_;  // room_ rows by 7 columns, column by column
   std::vector<float> abscissa_;
   std::vector<float> unitWeights_;
 };

@@ -205,14 +205,23 @@ void endPanel(Plotter& plotter) {
   plotter.width(1.0);
 }
 
-PlotPoints::PlotPoints(int capacity)
-    : x_(static_cast<std::size_t>(capacity)), y_(static_cast<std::size_t>(capacity)) {}
+PlotPoints::PlotPoints(int capacity) : capacity_(static_cast<std::size_t>(capacity)) {
+  // Reserved, not filled: only the room of the points drawn is ever
+  // written, and drawing allocates nothing.
+  x_.reserve(capacity_);
+  y_.reserve(capacity_);
+}
 
 void PlotPoints::add(double x, double y) {
-  assert(size_ < x_.size());
-  if (size_ >= x_.size()) return;
-  x_[size_] = x;
-  y_[size_] = y;
+  assert(size_ < capacity_);
+  if (size_ >= capacity_) return;
+  if (size_ == x_.size()) {
+    x_.push_back(x);
+    y_.push_back(y);
+  } else {
+    x_[size_] = x;
+    y_[size_] = y;
+  }
   ++size_;
 }
 

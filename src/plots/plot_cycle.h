@@ -3,8 +3,8 @@
 // The plot cycle that every plot screen runs, written once.
 //
 // A screen is a class derived from `PlotScreen`. It owns its `PlotStyle`
-// (`style_`, kept between calls, never shared), its point arrays (sized
-// once from `BuildLimits::maxYears`, e.g. `PlotPoints`) and its extra
+// (`style_`, kept between calls, never shared), its point arrays (room for
+// `BuildLimits::maxYears` points reserved once, e.g. `PlotPoints`) and its extra
 // values; a call of the screen (plot1, plt2, ...) stores references to its
 // data in the object and then calls `runPlotCycle(*this, session)`, which
 // returns when the user leaves the menu. The cycle does:
@@ -142,7 +142,8 @@ void beginPanel(Plotter& plotter, const AxisFrame& frame, const Viewport& viewpo
 // plcol0(15), plwidth(1): the state the next panel starts from.
 void endPanel(Plotter& plotter);
 
-// A screen's point array: capacity fixed at construction, refilled per line.
+// A screen's point array: capacity fixed at construction (reserved, the
+// memory of a point taken only once a line has reached it), refilled per line.
 class PlotPoints {
  public:
   explicit PlotPoints(int capacity);
@@ -153,7 +154,8 @@ class PlotPoints {
   std::span<const double> y() const { return {y_.data(), size_}; }
 
  private:
-  std::vector<double> x_;
+  std::size_t capacity_;
+  std::vector<double> x_;  // the most points drawn so far
   std::vector<double> y_;
   std::size_t size_ = 0;
 };

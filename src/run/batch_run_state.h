@@ -15,32 +15,27 @@ namespace tolv {
 
 inline constexpr int kNameFieldLength = 50;
 
-// The run state of a main program, sized once from the build limits and
-// kept for the whole run; nothing here is allocated per data set.
+// The run state of a main program, kept for the whole run. Its matrices
+// take the shape of the data set in hand; their storage grows to the
+// largest data set of the run and is reused after that.
 struct BatchRunState {
   explicit BatchRunState(const ProgramProfile& profile)
       : limits(profile.limits),
         series(profile.limits),
-        censoredValues(profile.limits.maxYears, profile.limits.maxSeries, kMissingValue),
         pith(static_cast<std::size_t>(profile.limits.maxSeries), 0),
-        segmentLengths(static_cast<std::size_t>(profile.limits.maxSeries), 0.0f),
-        outputs(profile.limits) {}
+        segmentLengths(static_cast<std::size_t>(profile.limits.maxSeries), 0.0f) {}
 
-  // Before a data set is loaded: sets back to kMissingValue what the
-  // previous load and the runs after it wrote into the values matrix (the
-  // rest has held kMissingValue since start-up), so that a pass costs
-  // the size of its data set, not of the whole matrix. The title lines
-  // become blank: mended, a layout without title lines kept the previous
-  // data set's titles (and its censored-data tag), so its files carried
-  // another site's titles. The series count becomes 0: mended, a load
-  // failing before its first series, or reading none (the format menu's
-  // Q), left the previous load's count, and the gap test named series
-  // never read, their columns cleared, as full of missing values.
+  // Before a data set is loaded: the values matrix holds no series (the
+  // load gives it the new data set's shape, kMissingValue wherever no
+  // value is read), so nothing of the previous data set and its runs is
+  // left in it. The title lines become blank: mended, a layout without
+  // title lines kept the previous data set's titles (and its censored-data
+  // tag), so its files carried another site's titles. The series count
+  // becomes 0: mended, a load failing before its first series, or reading
+  // none (the format menu's Q), left the previous load's count, and the
+  // gap test named series never read, their columns cleared, as full of
+  // missing values.
   void clearSeriesValues();
-  // After a load: what it wrote, as far as the next clearing must reach.
-  // A failed load may have written anywhere: the next clearing takes the
-  // whole matrix.
-  void noteLoad(bool loaded);
 
   BuildLimits limits;
   int dataSetNumber = 0;         // increased at every announcement
@@ -63,11 +58,6 @@ struct BatchRunState {
   // restored after every run.
   int savedOption = 0;
   int savedRegionalOption = 0;
-
- private:
-  // Rows and columns of the values matrix the last load and its runs wrote.
-  int usedRows_ = 0;
-  int usedColumns_ = 0;
 };
 
 }  // namespace tolv

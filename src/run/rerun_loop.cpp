@@ -14,9 +14,11 @@ namespace {
 constexpr int kValueColumn = 63;
 
 // Every series' own values from the censored copy, plus the constant,
-// series-aligned as the engine takes them.
+// series-aligned as the engine takes them, in a matrix of the span's rows
+// (the engine turns it year-aligned in place).
 void startFromCensoredValues(BatchRunState& state, float constant) {
   SeriesSet& set = state.series;
+  set.values.reshape(std::max(set.summary().last - set.summary().first + 1, 0), set.count, kMissingValue);
   for (int s = 0; s < set.count; ++s) {
     const YearTable::Row& row = set.years[s];
     const auto from = state.censoredValues.column(s).first(static_cast<std::size_t>(row.last - row.first + 1));

@@ -57,7 +57,7 @@ bool rd1col(Console& console, TextInput& data, SeriesSet& set, const BuildLimits
       return false;
     }
     const int firstYearLine = data.lineNumber();
-    const std::span<float> column = set.values.column(series);
+    (void)set.valuesFor(series, 0);
     int n = 0;
     while (nextNonBlank()) {
       float value = 0.0f;
@@ -71,7 +71,8 @@ bool rd1col(Console& console, TextInput& data, SeriesSet& set, const BuildLimits
         extremes.writeSummary(set);
         return false;
       }
-      column[static_cast<std::size_t>(n++)] = value;
+      set.valuesFor(series, n + 1)[static_cast<std::size_t>(n)] = value;
+      ++n;
     }
     // Mended: a huge first year overflowed the last year's computation.
     if (!admitSeriesYears(console, {data.path(), firstYearLine, id}, firstYear, n, extremes)) {
@@ -161,6 +162,7 @@ bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set
     set.ids[static_cast<std::size_t>(j)] = std::string(w.begin(), w.end());
     lastRow_[static_cast<std::size_t>(j)] = -1;
   }
+  if (nseries > 0) (void)set.valuesFor(nseries - 1, 0);
 
   int rows = 0;
   while (readWords(data, ncol)) {
@@ -207,7 +209,7 @@ bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set
       }
       // Every value's year counts towards the data set's span.
       if (!admitSeriesYears(console, {data.path(), data.lineNumber(), set.ids[s]}, year, 1, extremes)) return false;
-      const std::span<float> column = set.values.column(j);
+      const std::span<float> column = set.valuesFor(j, static_cast<int>(row) + 1);
       for (long long gap = lastRow_[s] + 1; gap < row; ++gap) column[static_cast<std::size_t>(gap)] = kMissingValue;
       column[static_cast<std::size_t>(row)] = value;
       lastRow_[s] = static_cast<int>(row);

@@ -126,8 +126,7 @@ int DataSetLoader::finished(Console& console, const TextInput& data, const Serie
 }
 
 int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
-  assert(set.values.rows() >= options_.limits.maxYears && set.values.cols() >= options_.limits.maxSeries &&
-         set.years.capacity() >= options_.limits.maxSeries);
+  assert(set.years.capacity() >= options_.limits.maxSeries);
   std::string skipped;
   while (true) {
     showMenu(console, options_.menu);
@@ -232,7 +231,7 @@ int DataSetLoader::loadTucson(Console& console, TextInput& data, SeriesSet& set,
     }
     if (!admitSeriesYears(console, place, series.firstYear, series.count, extremes)) return fail();
     const int j = set.count;
-    std::copy(series.values.begin(), series.values.end(), set.values.column(j).begin());
+    std::ranges::copy(series.values, set.valuesFor(j, static_cast<int>(series.values.size())).begin());
     set.ids[static_cast<std::size_t>(j)] = series.id;
     set.years[j] = {series.firstYear, series.firstYear + series.count - 1, series.count};
     ++set.count;

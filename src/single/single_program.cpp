@@ -73,7 +73,6 @@ bool loadDataFile(const ProgramProfile& profile, BatchRunState& state, DataSetLo
                   Console& console) {
   state.clearSeriesValues();
   const int status = loader.loaddat(console, files.data, state.series);
-  state.noteLoad(status == kLoadOk);
 
   const long long missing = reportMissingValues(state.series, console);
   if (missing > 0) {

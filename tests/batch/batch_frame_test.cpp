@@ -124,6 +124,7 @@ TEST(Startup, BannerLinesOfBothProgramsStandAtColumn17) {
 
 TEST(MissingValueTest, CountsNegativesWithinEachSeriesOwnRowsOnly) {
   SeriesSet set(BuildLimits{.maxYears = 8, .maxSeries = 3});
+  set.values.reshape(8, 3, kMissingValue);
   set.count = 3;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   // Series of 4 years: a negative value in its last row counts, the -5

@@ -61,7 +61,7 @@ class NoViews final : public EngineViews {
 // (power-transformed when chosen) with the curve codes as chosen, until
 // the results stand.
 struct Reference {
-  explicit Reference(const BuildLimits& limits) : censored(limits), outputs(limits) {}
+  explicit Reference(const BuildLimits& limits) : censored(limits) {}
   SeriesSet censored;
   EngineOutputs outputs;
   int calls = 0;

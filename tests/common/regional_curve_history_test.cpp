@@ -19,7 +19,7 @@ struct TaggedCurve {
 };
 
 TEST(RegionalCurveHistory, StoresTheGivenAgesOfEachCurveAndMarksTheRest) {
-  RegionalCurveHistory h(BuildLimits{300, 10});
+  RegionalCurveHistory h(300);
   EXPECT_EQ(h.count(), 0);
   const TaggedCurve first(200, 1.0f), second(200, 2.0f);
   h.add(first.curve, first.fit, 1, 150);
@@ -33,16 +33,20 @@ TEST(RegionalCurveHistory, StoresTheGivenAgesOfEachCurveAndMarksTheRest) {
   EXPECT_EQ(h.curve(1)[10], second.curve[10]);
   EXPECT_EQ(h.fit(1)[199], second.fit[199]);
   EXPECT_EQ(h.curve(2)[10], kMissingValue);
-  h.clear();
+  // The next data set's ages, fewer: nothing of the curves before stays.
+  h.clear(120);
   EXPECT_EQ(h.count(), 0);
+  EXPECT_EQ(h.ages(), 120);
+  EXPECT_EQ(h.curve(0).size(), 120u);
   EXPECT_EQ(h.curve(0)[0], kMissingValue);
+  EXPECT_EQ(h.fit(1)[119], kMissingValue);
 }
 
 // Beyond 100 curves (the fallback refits add one per series and
 // iteration) nothing is written outside the table: the first 99 curves
 // stay and the last place always holds the latest.
 TEST(RegionalCurveHistory, PastOneHundredCurvesTheLatestReplacesTheLast) {
-  RegionalCurveHistory h(BuildLimits{50, 10});
+  RegionalCurveHistory h(50);
   for (int c = 0; c < 130; ++c) {
     const TaggedCurve t(50, static_cast<float>(c));
     h.add(t.curve, t.fit, 1, c == 129 ? 20 : 50);
@@ -55,7 +59,7 @@ TEST(RegionalCurveHistory, PastOneHundredCurvesTheLatestReplacesTheLast) {
 }
 
 TEST(RegionalCurveHistory, AgesBeyondTheStorageOrTheCurveAreNotCopied) {
-  RegionalCurveHistory h(BuildLimits{40, 10});
+  RegionalCurveHistory h(40);
   const TaggedCurve t(60, 1.0f);
   h.add(t.curve, t.fit, -3, 80);
   EXPECT_EQ(h.curve(0)[0], t.curve[0]);

@@ -42,7 +42,7 @@ inline SeriesSet makeSeriesSet(const BuildLimits& limits, const std::vector<Test
     const TestSeries& s = series[i];
     const int n = static_cast<int>(s.values.size());
     const int col = static_cast<int>(i);
-    for (int j = 0; j < n; ++j) set.values(j, col) = s.values[static_cast<std::size_t>(j)];
+    std::ranges::copy(s.values, set.valuesFor(col, n).begin());
     set.years[col] = {s.firstYear, s.firstYear + n - 1, n};
     set.ids[i] = (s.id + std::string(kSeriesIdLength, ' ')).substr(0, kSeriesIdLength);
     first = std::min(first, s.firstYear);

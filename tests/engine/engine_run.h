@@ -16,7 +16,7 @@ namespace tolv::testing {
 struct EngineHarness {
   explicit EngineHarness(const ProgramProfile& profile, std::vector<std::string> answers = {}, int threads = 1)
       : profile(profile), console(std::move(answers)), engine(this->profile, console, views, threads),
-        outputs(profile.limits), pith(static_cast<std::size_t>(profile.limits.maxSeries), 0) {}
+        pith(static_cast<std::size_t>(profile.limits.maxSeries), 0) {}
 
   // One call with the values of `original` plus 0.1 x retry (or plus
   // `constant` when given).

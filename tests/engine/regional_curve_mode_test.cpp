@@ -314,8 +314,7 @@ TEST_F(SmallRcsSet, RegionalCurveFileHoldsEveryCurveShown) {
 
 TEST(RegionalCurveFile, HeaderAndRowsOfEveryStoredCurve) {
   ScratchDir dir("engine_rcs_file");
-  RegionalCurveHistory history(BuildLimits{.maxYears = 10, .maxSeries = 2});
-  history.clear();
+  RegionalCurveHistory history(10);
   const std::vector<float> curve = {kMissingValue, 1.5f, 12345.678f};
   const std::vector<float> fit = {kMissingValue, 1.25f, 0.004f};
   history.add(curve, fit, 1, 3);

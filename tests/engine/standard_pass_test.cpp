@@ -188,12 +188,15 @@ TEST_F(TwoSeries, ACallAfterARequestSkipsTheSetUpPlot) {
 }
 
 TEST_F(TwoSeries, WithoutRunningRbarTheStabilizedPairIsLeftAsPassed) {
+  const int span = set_.summary().count;
+  h_.outputs.stabilized.fitYears(span);
   for (int c = 0; c < 2; ++c) {
-    for (int j = 0; j < 200; ++j) h_.outputs.stabilized.values(j, c) = 7.0f + static_cast<float>(c);
+    for (int j = 0; j < span; ++j) h_.outputs.stabilized.values(j, c) = 7.0f + static_cast<float>(c);
   }
   h_.call(set_, "two.rwl");
+  ASSERT_EQ(h_.outputs.stabilized.values.rows(), span);
   for (int c = 0; c < 2; ++c) {
-    for (int j = 0; j < 200; ++j) ASSERT_EQ(h_.outputs.stabilized.values(j, c), 7.0f + static_cast<float>(c)) << j;
+    for (int j = 0; j < span; ++j) ASSERT_EQ(h_.outputs.stabilized.values(j, c), 7.0f + static_cast<float>(c)) << j;
   }
   EXPECT_FALSE(dir_.exists("two_Std_RBAR.txt"));
 }

@@ -31,7 +31,7 @@ SeriesSet makeSet(const std::vector<std::vector<float>>& series) {
   set.count = static_cast<int>(series.size());
   for (int i = 0; i < set.count; ++i) {
     const auto& s = series[i];
-    std::copy(s.begin(), s.end(), set.values.column(i).begin());
+    std::ranges::copy(s, set.valuesFor(i, static_cast<int>(s.size())).begin());
     set.years[i] = {1001, 1000 + static_cast<int>(s.size()), static_cast<int>(s.size())};
   }
   return set;

@@ -457,7 +457,7 @@ TEST(Robsum, AveragesEachYearOverThePresentValues) {
   RobsumRun run(5);
   means.robsum(x, 5, 9, {.choice = MeanChoice::kBiweight, .firstYear = 1700}, run.outputs());
 
-  EXPECT_EQ(std::memcmp(x.all().data(), before.all().data(), x.all().size_bytes()), 0) << "x unchanged";
+  for (int c = 0; c < x.cols(); ++c) EXPECT_TRUE(std::ranges::equal(x.column(c), before.column(c))) << "x unchanged";
   EXPECT_EQ(run.count, (std::vector<int>{5, 7, 1, 7, 8}));
   EXPECT_EQ(run.mean[0], 3.0f);
   EXPECT_EQ(run.sd[0], 3.0f);
@@ -496,7 +496,7 @@ TEST(Robsum, FillsAChronologyAndTreatsNaNAsPresent) {
   const YearMatrix x = matrixOf({{1, 2, 3}, {std::numeric_limits<float>::quiet_NaN(), 4, kMissingValue}}, 3);
   ScriptedConsole console;
   RobustMeans means(smallLimits(), console);
-  Chronology chronology(BuildLimits{.maxYears = 10, .maxSeries = 3});
+  Chronology chronology(10);
   means.robsum(x, 2, 3, {.choice = MeanChoice::kArithmetic}, chronology);
   EXPECT_EQ(chronology.values(0, 0), 2.0f);
   EXPECT_EQ(chronology.values(0, 1), 1.0f);

@@ -21,7 +21,7 @@ constexpr int kAges = 150;
 // A history of `curves` regional curves over 150 ages, curve c lying c/10
 // above the first, each fit a little below its curve.
 struct History {
-  RegionalCurveHistory h{BuildLimits{400, 10}};
+  RegionalCurveHistory h{400};
   explicit History(int curves) {
     std::vector<float> rc(kAges), fit(kAges);
     for (int c = 0; c < curves; ++c) {
@@ -81,7 +81,7 @@ TEST(Plt4Screen, PanelsAreTitledByIterationAndSkipMissingAges) {
   std::vector<float> rc(hist.h.curve(4).begin(), hist.h.curve(4).begin() + kAges);
   std::vector<float> fit(hist.h.fit(4).begin(), hist.h.fit(4).begin() + kAges);
   rc[49] = kMissingValue;
-  RegionalCurveHistory h(BuildLimits{400, 10});
+  RegionalCurveHistory h(400);
   for (int c = 0; c < 4; ++c) h.add(hist.h.curve(c), hist.h.fit(c), 1, kAges);
   h.add(rc, fit, 1, kAges);
   Plt4Screen screen(BuildLimits{});
@@ -136,7 +136,7 @@ TEST(Plt5Screen, FirstAndLastCurvesInTheirColoursWithRoomOnTheRight) {
   const std::vector<float> fit(hist.h.fit(1).begin(), hist.h.fit(1).begin() + kAges);
   rc[9] = 0.0f;
   rc[19] = kMissingValue;
-  RegionalCurveHistory h(BuildLimits{400, 10});
+  RegionalCurveHistory h(400);
   h.add(hist.h.curve(0), hist.h.fit(0), 1, kAges);
   h.add(rc, fit, 1, kAges);
   h.add(hist.h.curve(2), hist.h.fit(2), 1, kAges);
@@ -184,7 +184,7 @@ TEST(HistoryScreens, ZeroValueIsDrawnByThePanelsButNotByTheOverlay) {
   std::vector<float> rc(hist.h.curve(0).begin(), hist.h.curve(0).begin() + kAges);
   const std::vector<float> fit(hist.h.fit(0).begin(), hist.h.fit(0).begin() + kAges);
   rc[9] = 0.0f;
-  RegionalCurveHistory h(BuildLimits{400, 10});
+  RegionalCurveHistory h(400);
   h.add(rc, fit, 1, kAges);
   const HistoryInput in{&h, kAges, 1, 0, kMissingValue};
   Plt4Screen plt4(BuildLimits{});
@@ -215,7 +215,7 @@ TEST(HistoryScreens, ZeroValueIsDrawnByThePanelsButNotByTheOverlay) {
 // The history's ages run to the build's maxYears; a smallest pith offset
 // that takes nage + minpith past them reads nothing beyond.
 TEST(HistoryScreens, AgesPastTheTableAreNotRead) {
-  RegionalCurveHistory h(BuildLimits{160, 10});
+  RegionalCurveHistory h(160);
   std::vector<float> rc(160, 1.0f);
   h.add(rc, rc, 11, 160);
   const HistoryInput in{&h, 160, 1, 10, kMissingValue};

@@ -104,7 +104,7 @@ TEST(ScreenAllocation, NoScreenAllocatesWhileItDraws) {
   Plt3Screen plt3(limits);
   Plt4Screen plt4(limits);
   Plt5Screen plt5(limits);
-  RegionalCurveHistory history(limits);
+  RegionalCurveHistory history(limits.maxYears);
   for (int c = 0; c < 5; ++c) history.add(y, y, 1, 40);
   const std::vector<std::string> ids = {"AB01    ", "AB02    ", "AB03    "};
   const std::vector<int> pith = {0, 4, 9};

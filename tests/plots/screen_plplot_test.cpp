@@ -96,7 +96,7 @@ TEST(ScreenPostScript, EachScreenSavesAnEpsOfTheProgramsGeometryThatGhostscriptR
   Plt3Screen plt3(batch);
   Plt4Screen plt4(batch);
   Plt5Screen plt5(batch);
-  RegionalCurveHistory history(batch);
+  RegionalCurveHistory history(batch.maxYears);
   for (int c = 0; c < 8; ++c) history.add(c == 7 ? w.y2 : w.y1, w.y2, 1, Waves::kYears);  // a full 2 by 4 grid
   const std::vector<std::string> ids(static_cast<std::size_t>(nm.count), "644081  ");
   const std::vector<int> pith(static_cast<std::size_t>(nm.count), 0);

@@ -12,13 +12,9 @@ namespace {
 using testing::addSeries;
 using testing::smallProfile;
 
-bool allMissing(const YearMatrix& m) {
-  const auto all = m.all();
-  return std::all_of(all.begin(), all.end(), [](float v) { return v == kMissingValue; });
-}
-
-// Before every load only what the previous data set wrote is cleared;
-// the matrix must then be as missing as it was at start-up.
+// Before every load the values matrix is emptied: a smaller data set
+// loaded after a larger one finds nothing of it, whatever the runs of the
+// larger one wrote, and the matrix takes the smaller one's shape.
 TEST(BatchRunState, ClearingBeforeALoadLeavesNothingOfThePreviousDataSet) {
   BatchRunState state(smallProfile(batchProfile()));
   SeriesSet& set = state.series;
@@ -26,16 +22,19 @@ TEST(BatchRunState, ClearingBeforeALoadLeavesNothingOfThePreviousDataSet) {
   // moved down by its offset, within the span).
   addSeries(set, "A", 1800, 30);
   addSeries(set, "B", 1810, 25);
-  state.noteLoad(true);
+  set.values.resize(35, 2, kMissingValue);
   for (int j = 0; j < 25; ++j) set.values(10 + j, 1) = 2.0f;
   state.clearSeriesValues();
-  EXPECT_TRUE(allMissing(set.values));
+  EXPECT_EQ(set.count, 0);
+  EXPECT_EQ(set.values.rows(), 0);
+  EXPECT_EQ(set.values.cols(), 0);
 
-  // A failed load may have written anywhere: the next clearing takes all.
-  set.values(set.values.rows() - 1, set.values.cols() - 1) = 1.0f;
-  state.noteLoad(false);
-  state.clearSeriesValues();
-  EXPECT_TRUE(allMissing(set.values));
+  addSeries(set, "C", 1900, 3);
+  addSeries(set, "D", 1900, 5);
+  ASSERT_EQ(set.values.rows(), 5);
+  ASSERT_EQ(set.values.cols(), 2);
+  for (int j = 3; j < 5; ++j) EXPECT_EQ(set.values(j, 0), kMissingValue) << "row " << j;
+  EXPECT_EQ(set.values(4, 1), 1.04f);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(Censoring, EachRoutineKeepsItsSeriesInOrderAndSummarizes) {
     // The columns freed behind the kept series are cleared over the old span.
     for (int j = set.count; j < 4; ++j) {
       EXPECT_EQ(set.ids[static_cast<std::size_t>(j)], "        ");
-      for (int r = 0; r < 121; ++r) ASSERT_EQ(set.values(r, j), kMissingValue) << "column " << j << " row " << r;
+      for (int r = 0; r < set.values.rows(); ++r) ASSERT_EQ(set.values(r, j), kMissingValue) << "column " << j << " row " << r;
     }
   }
 }
@@ -215,7 +215,8 @@ TEST(Truncation, YearsAtTheEndsOfTheIntegerRangeStopWithoutOverflow) {
     EXPECT_NE(console.output().find(" only leaves ****  values for analysis."), std::string::npos);
     EXPECT_EQ(set.years[0].first, c.firstYear);
     EXPECT_EQ(set.years[0].count, 30);
-    EXPECT_EQ(set.values(30, 0), kMissingValue);
+    ASSERT_EQ(set.values.rows(), 30);
+    EXPECT_EQ(set.values(29, 0), 1.0f + 29.0f / 100.0f);
   }
 }
 

@@ -14,7 +14,7 @@ namespace tolv::testing {
 
 struct ChronologyFixture {
   explicit ChronologyFixture(int firstYear, int span, BuildLimits limits = {.maxYears = 2000, .maxSeries = 2})
-      : series(limits), stdcopy(limits), ssfcrn(limits), stbcrn(limits),
+      : series(limits), stdcopy(limits.maxYears), ssfcrn(limits.maxYears), stbcrn(limits.maxYears),
         depth(static_cast<std::size_t>(limits.maxYears), 0) {
     series.count = 1;
     series.years[0] = {firstYear, firstYear + span - 1, span};

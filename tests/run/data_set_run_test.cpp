@@ -22,6 +22,7 @@ bool noWindow() { return false; }
 // the spectra need. The censored copy is what every run starts from.
 void loadSixSeries(BatchRunState& state) {
   SeriesSet& set = state.series;
+  state.censoredValues.reshape(80, 6, kMissingValue);
   for (int s = 0; s < 6; ++s) {
     testing::addSeries(set, "S" + std::to_string(s + 1), 1900, 80);
     for (int k = 0; k < 80; ++k) {
@@ -29,7 +30,6 @@ void loadSixSeries(BatchRunState& state) {
       state.censoredValues(k, s) = set.values(k, s);
     }
   }
-  state.noteLoad(true);
   state.settings.rbarWindow = 0;
   state.settings.extraSpline = 0;
   state.settings.curveOption = 6;

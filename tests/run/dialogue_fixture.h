@@ -31,7 +31,8 @@ inline ProgramProfile smallProfile(const ProgramProfile& base) {
 // start + k/100 mm, and rewrites the summary row.
 inline void addSeries(SeriesSet& set, std::string_view id, int firstYear, int count, float start = 1.0f) {
   const int s = set.count++;
-  for (int k = 0; k < count; ++k) set.values(k, s) = start + static_cast<float>(k) / 100.0f;
+  const std::span<float> values = set.valuesFor(s, count);
+  for (int k = 0; k < count; ++k) values[static_cast<std::size_t>(k)] = start + static_cast<float>(k) / 100.0f;
   set.ids[static_cast<std::size_t>(s)] = std::string(id) + std::string(8 - id.size(), ' ');
   set.years[s] = {firstYear, firstYear + count - 1, count};
   YearTable::Row summary{9999, -9999, 0};

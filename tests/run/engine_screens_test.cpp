@@ -45,6 +45,7 @@ TEST(EngineScreens, EngineRunDrawsEveryStageOnItsScreen) {
 
   SeriesSet set(kLimits);
   set.count = 3;
+  set.values.reshape(100, 3, kMissingValue);
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 100; ++j) {
       set.values(j, i) = 1.0f + 0.3f * static_cast<float>((j * (i + 3)) % 7) / 7.0f + 0.01f * static_cast<float>(100 - j);
@@ -57,7 +58,7 @@ TEST(EngineScreens, EngineRunDrawsEveryStageOnItsScreen) {
   settings.curveOption = kCurveLine;
   TextOutput report;
   report.open("report.txt");
-  EngineOutputs out(kLimits);
+  EngineOutputs out;
   EngineRerun rerun;
   const std::vector<int> pith(4, 0);
   engine.sigfree(EngineRun{set, settings, pith, "screens.rwl", report}, rerun, out);
@@ -83,6 +84,7 @@ SeriesSet decliningSet(int nseries) {
   set.count = nseries;
   for (int i = 0; i < nseries; ++i) {
     const int n = 60 + 10 * (i % 3);
+    (void)set.valuesFor(i, n);
     for (int j = 0; j < n; ++j) {
       set.values(j, i) = (1.0f + 0.01f * static_cast<float>(i)) *
                          (1.0f + std::exp(-0.03f * static_cast<float>(j))) *
@@ -100,7 +102,7 @@ SeriesSet decliningSet(int nseries) {
 struct RcsRun {
   explicit RcsRun(std::vector<std::string> answers)
       : console(std::move(answers)), session{plotter, console, profile(), &withDisplay},
-        screens(kRcsLimits, session), engine(profile(), console, screens, 1), out(kRcsLimits) {
+        screens(kRcsLimits, session), engine(profile(), console, screens, 1) {
     report.open("report.txt");
   }
   static const ProgramProfile& profile() {

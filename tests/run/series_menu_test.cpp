@@ -98,7 +98,9 @@ TEST(SeriesMenu, AsReadInKeepsTheSetAndCopiesEverySeries) {
   for (int s = 0; s < 4; ++s) {
     const int n = run.state.series.years[s].count;
     for (int r = 0; r < n; ++r) ASSERT_EQ(run.state.censoredValues(r, s), run.state.series.values(r, s));
-    EXPECT_EQ(run.state.censoredValues(n, s), kMissingValue);  // rows past the series are not written
+    if (n < run.state.censoredValues.rows()) {
+      EXPECT_EQ(run.state.censoredValues(n, s), kMissingValue);  // rows past the series are not written
+    }
   }
 }
 

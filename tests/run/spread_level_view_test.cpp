@@ -30,8 +30,8 @@ TEST(SpreadLevelView, PowerTransformDrawsItsPairsOnTheScatterScreen) {
   set.count = 2;
   const float a[] = {1, 2, 4, 8, 16};
   const float b[] = {3, 5, 6, 9};
-  std::copy(std::begin(a), std::end(a), set.values.column(0).begin());
-  std::copy(std::begin(b), std::end(b), set.values.column(1).begin());
+  std::ranges::copy(a, set.valuesFor(0, 5).begin());
+  std::ranges::copy(b, set.valuesFor(1, 4).begin());
   set.years[0] = {1001, 1005, 5};
   set.years[1] = {1001, 1004, 4};
   power.slpt1(set, 0);

@@ -124,7 +124,7 @@ TEST(DamagedFiles, ASeriesWithoutMarkerKeepsItsValuesAndNoInventedZeros) {
   EXPECT_EQ(std::vector<float>(column.begin(), column.begin() + 11),
             (std::vector<float>{120 * 0.01f, 130 * 0.01f, 140 * 0.01f, 150 * 0.01f, 160 * 0.01f, 170 * 0.01f,
                                 180 * 0.01f, 190 * 0.01f, 200 * 0.01f, 210 * 0.01f, 220 * 0.01f}));
-  EXPECT_EQ(column[11], kMissingValue);
+  EXPECT_EQ(column.size(), 11u);  // the matrix holds the one series, nothing after it
 }
 
 // A data set after 9999 (single column) and the years at the limit.

@@ -102,7 +102,9 @@ TEST(LoaddatRealFiles, RingWidthFilesLoadEveryValueInItsYear) {
         ASSERT_EQ(run.set.values(year - row.first, j), static_cast<float>(hundredths) * 0.01f)
             << f.name << " " << id << " " << year;
       }
-      EXPECT_EQ(run.set.values(row.count, j), kMissingValue) << "past the series " << id;
+      if (row.count < run.set.values.rows()) {
+        EXPECT_EQ(run.set.values(row.count, j), kMissingValue) << "past the series " << id;
+      }
     }
     for (const auto& c : f.checks) {
       for (int j = 0; j < run.set.count; ++j) {
