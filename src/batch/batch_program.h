@@ -12,7 +12,7 @@ namespace tolv {
 int runBatchProgram(const ProgramProfile& profile, Console& console);
 
 // The same with the plots, the console and the profile of `plots`, and the
-// engine on `threads` threads (<= 0: one per hardware thread).
+// engine on `threads` threads (<= 0: workerThreads(), the processors the run may use).
 int runBatchProgram(const PlotSession& plots, int threads = 0);
 
 }  // namespace tolv

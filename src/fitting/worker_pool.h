@@ -4,17 +4,44 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace tolv {
+
+// The environment variable that sets the number of worker threads: a
+// whole number from 1 (a strictly serial run) on, at most
+// WorkerPool::kMaxThreads; anything else is ignored.
+inline constexpr const char* kThreadsVariable = "TOLVENARD_THREADS";
+
+// The processors a CPU quota allows, rounded up: from the text of a
+// cgroup v2 "cpu.max" file ("max 100000" is no quota, "150000 100000"
+// allows 2), or from a cgroup v1 CFS quota and period in microseconds (a
+// quota of -1 is none). Nothing when no quota is set or the text is not
+// one.
+std::optional<int> cpuMaxProcessors(std::string_view cpuMax);
+std::optional<int> cfsQuotaProcessors(long long quota, long long period);
+
+// The processors this process may run on: its CPU affinity, cut to its
+// cgroup's CPU quota where one is set; at least 1.
+int availableProcessors();
+
+// The worker threads of a run: TOLVENARD_THREADS when it holds a count
+// (`variable`, the variable's text, or nullptr when it is not set), else
+// `available`; at least 1 and at most WorkerPool::kMaxThreads.
+int workerThreadCount(const char* variable, int available);
+
+// workerThreadCount from the process's environment and availableProcessors().
+int workerThreads();
 
 // A fixed set of threads started once and reused for every parallel pass,
 // so that a hot routine starts no thread per call. The calling thread
 // takes part as worker 0.
 class WorkerPool {
  public:
-  // threads <= 0: one per hardware thread, at most kMaxThreads.
+  // threads <= 0: workerThreads(), the processors the run may use.
   explicit WorkerPool(int threads = 0);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;

@@ -14,7 +14,7 @@ namespace tolv {
 // their storage: the engine, the power transformation and the spectra,
 // each connected to its plot screens through one plot session.
 struct RunTools {
-  // `threads` as for SignalFreeEngine (<= 0: one per hardware thread).
+  // `threads` as for SignalFreeEngine (<= 0: workerThreads(), the processors the run may use).
   explicit RunTools(const PlotSession& plots, int threads = 0);
   RunTools(const RunTools&) = delete;
   RunTools& operator=(const RunTools&) = delete;
