@@ -2,8 +2,9 @@
 
 namespace tolv {
 
-// Storage limits of one build: every year-by-series matrix has maxYears
-// rows and maxSeries columns and is sized once at start-up.
+// The limits of one build: a data set spans at most maxYears years and
+// holds at most maxSeries series; the loaders report one beyond them. They
+// are limits only: working storage takes the size of the data set in hand.
 struct BuildLimits {
   int maxYears = 6000;   // rows: years of a data set's span
   int maxSeries = 3000;  // columns: series of a data set

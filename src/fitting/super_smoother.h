@@ -69,7 +69,8 @@ struct SupsmuResult {
 };
 
 // The smoother with its scratch (n rows by 7 columns) and the callers'
-// abscissa 1..n and unit weights, sized once for the longest series.
+// abscissa 1..n and unit weights, grown to the longest series smoothed
+// (at most `capacity` points) and kept.
 class SuperSmoother {
  public:
   explicit SuperSmoother(int capacity);
