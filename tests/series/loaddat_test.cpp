@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/fixed_format.h"
+#include "common/program_profile.h"
 #include "common/text_helpers.h"
 #include "series/series_test_files.h"
 
@@ -519,6 +520,43 @@ TEST(LoaddatLimits, ASpanOfExactlyMaxYearsLoads) {
                            LoadMenu::kBatch, kTiny);
   EXPECT_EQ(run.status, kLoadOk);
   EXPECT_EQ(run.set.summary().count, 20);
+}
+
+// At the batch program's own limits (6000 years, 3000 series): a data set
+// of 3000 one-ring series spread over 6000 years loads, into a matrix of
+// its own shape; one series more, or one year more, gets the limit's
+// message.
+TEST(LoaddatLimits, TheBuildLimitsHoldAndOneOverGetsTheirMessage) {
+  const BuildLimits limits = batchProfile().limits;
+  const auto tucson = [](int series, int lastYear) {
+    std::string file;
+    for (int i = 0; i < series; ++i) {
+      const int year = i == series - 1 ? lastYear : 1 + i;
+      file += fixedField("S" + std::to_string(i), 8) + formatI(year, 4) + "   100   999\n";
+    }
+    return file;
+  };
+  const LoadRun atLimits = load(writeTempFile("limits.rwl", tucson(3000, 6000)), {"1"}, LoadMenu::kBatch, limits);
+  ASSERT_EQ(atLimits.status, kLoadOk) << atLimits.output;
+  EXPECT_EQ(atLimits.set.count, 3000);
+  EXPECT_EQ(atLimits.set.summary().count, 6000);
+  EXPECT_EQ(atLimits.set.values.rows(), 1);
+  EXPECT_EQ(atLimits.set.values.cols(), 3000);
+
+  const struct {
+    const char* name;
+    std::string file;
+    std::string message;
+  } over[] = {
+      {"series3001.rwl", tucson(3001, 3001),
+       "series S3000 is number 3001, but this program holds at most 3000 series."},
+      {"years6001.rwl", tucson(3000, 6001), "span the years 1 to 6001, 6001 years"},
+  };
+  for (const auto& c : over) {
+    const LoadRun run = load(writeTempFile(c.name, c.file), {"1", ""}, LoadMenu::kBatch, limits);
+    EXPECT_EQ(run.status, kLoadFailed) << c.name;
+    EXPECT_TRUE(contains(run.output, c.message)) << c.name << "\n" << run.output;
+  }
 }
 
 }  // namespace
