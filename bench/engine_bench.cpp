@@ -30,7 +30,7 @@ SeriesSet synthetic(const BuildLimits& limits) {
   SeriesSet set(limits);
   tolv::bench::spreadSeries(kSeries, kYears, 20240601, [&](int i, std::string id, int start, std::span<const float> values) {
     const int n = static_cast<int>(values.size());
-    std::copy(values.begin(), values.end(), set.values.column(i).begin());
+    std::ranges::copy(values, set.valuesFor(i, n).begin());
     set.ids[static_cast<std::size_t>(i)] = std::move(id);
     set.years[i] = {kFirstYear + start, kFirstYear + start + n - 1, n};
   });

@@ -68,10 +68,13 @@ inline void runEngine(benchmark::State& state, const SeriesSet& original, const 
     EngineRerun rerun;
     do {
       rerun.constant = 0.1f * static_cast<float>(rerun.retry);
+      // As the programs do: every series' own values plus the constant, in
+      // a matrix of the span's rows.
+      set.values.reshape(nyrs, original.count, kMissingValue);
       for (int i = 0; i < original.count; ++i) {
-        const auto from = original.values.column(i).first(static_cast<std::size_t>(nyrs));
+        const auto from = original.values.column(i).first(static_cast<std::size_t>(original.years[i].count));
         const auto to = set.values.column(i);
-        for (std::size_t j = 0; j < from.size(); ++j) to[j] = from[j] == kMissingValue ? from[j] : from[j] + rerun.constant;
+        for (std::size_t j = 0; j < from.size(); ++j) to[j] = from[j] + rerun.constant;
       }
       engine.sigfree(EngineRun{set, run, pith, name, report}, rerun, outputs);
       iterations += outputs.iterations;

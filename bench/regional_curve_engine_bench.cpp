@@ -62,6 +62,7 @@ SeriesSet synthetic(const BuildLimits& limits) {
     const int n = kMaxRings / 2 + static_cast<int>(uniform() * (kMaxRings / 2 + 1));
     const int start = static_cast<int>(static_cast<long long>(i) * kStarts / kSeries);
     const double level = 0.5 + uniform();
+    (void)set.valuesFor(i, n);
     for (int k = 0; k < n; ++k) {
       const double trend = level * (1.5 * std::exp(-0.01 * (k + 1)) + 0.4);
       const double noise = 0.3 * (uniform() - 0.5);
