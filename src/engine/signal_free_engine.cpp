@@ -59,10 +59,13 @@ void SignalFreeEngine::fitStorage() {
   growTo(firstYears_, nseries_);
   growTo(lengths_, nseries_);
   growTo(codes_, nseries_ * kMaxIterations);
-  // Year by series: each call writes what it reads of them.
-  for (YearMatrix* m : {&aligned_, &rescaled_, &firstRaw_, &firstCurve_, &firstIndex_, &lastRaw_, &lastCurve_,
-                        &lastIndex_}) {
-    m->reshape(nyrs, nseries_, kMissingValue);
+  // Year by series. The means read every year of the two index matrices:
+  // missing outside the series' years, for every call. Every call writes
+  // each series' own rows of the copies before it reads them, so a call
+  // with the shape of the previous one (a re-run) refills none of them.
+  for (YearMatrix* m : {&aligned_, &rescaled_}) m->reshape(nyrs, nseries_, kMissingValue);
+  for (YearMatrix* m : {&firstRaw_, &firstCurve_, &firstIndex_, &lastRaw_, &lastCurve_, &lastIndex_}) {
+    if (m->rows() != nyrs || m->cols() != nseries_) m->reshape(nyrs, nseries_, kMissingValue);
   }
   rbarcrn_.reshape(nyrs, kRbarChronologyColumns, 0.0f);
   rbarstat_.table.reshape(nyrs, RunningRbar::kColumns, 0.0f);
