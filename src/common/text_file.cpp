@@ -47,6 +47,7 @@ void TextInput::restart() {
   ended_ = false;
   atStart_ = true;
   lineNumber_ = 0;
+  firstTabLine_ = 0;
 }
 
 void TextInput::rewind() {
@@ -92,6 +93,7 @@ bool TextInput::readRawLine(std::string& line) { return nextLine(line, false); }
 bool TextInput::nextLine(std::string& line, bool expandTabs) {
   line.clear();
   if (!file_.is_open() || ended_) return false;
+  bool tabExpanded = false;
   if (atStart_) {
     atStart_ = false;
     bool mark = true;
@@ -126,6 +128,7 @@ bool TextInput::nextLine(std::string& line, bool expandTabs) {
     if (c == '\n') break;
     if (c == '\t' && expandTabs) {
       appendTab(line);
+      tabExpanded = true;
       continue;
     }
     if (c == '\r') {
@@ -139,6 +142,7 @@ bool TextInput::nextLine(std::string& line, bool expandTabs) {
     line.push_back(c);  // a raw TAB, or a Ctrl-Z with text after it: an ordinary byte
   }
   ++lineNumber_;
+  if (tabExpanded && firstTabLine_ == 0) firstTabLine_ = lineNumber_;
   return true;
 }
 

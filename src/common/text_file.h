@@ -40,6 +40,10 @@ class TextInput {
   void rewind();
   const std::string& path() const { return path_; }
   int lineNumber() const { return lineNumber_; }  // of the line last read
+  // The first line read since the file was opened or rewound in which
+  // readLine expanded a TAB (0: none yet): a layout of fixed columns
+  // warns that its values may stand elsewhere than the file shows them.
+  int firstTabLine() const { return firstTabLine_; }
 
  private:
   // The byte `ahead` places past the read position, reading more of the
@@ -58,6 +62,7 @@ class TextInput {
   bool atStart_ = true;   // nothing read yet: a byte-order mark may come
   std::string path_;
   int lineNumber_ = 0;
+  int firstTabLine_ = 0;
 };
 
 // Exit status of a run stopped because an output file could not be written.

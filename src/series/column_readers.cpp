@@ -95,10 +95,23 @@ MultiColumnReader::MultiColumnReader(const BuildLimits& limits)
 
 // A list-directed read of `count` words: it goes on over following lines
 // while a line holds fewer and drops the rest of the last line it read.
-bool MultiColumnReader::readWords(TextInput& data, int count) {
+bool MultiColumnReader::readWords(Console& console, TextInput& data, int count) {
   int have = 0;
   while (have < count) {
     if (!data.readLine(line_)) return false;
+    if (have == 0) {
+      rowLine_ = data.lineNumber();
+    } else if (!rowsRunOn_) {
+      // A short row takes the words it lacks from the next line and drops
+      // the rest of it: what follows stands in other columns and years.
+      rowsRunOn_ = true;
+      writeLine(console, "");
+      writeLine(console, fmt::format(" Warning: file {}, line {} holds {} of the {} words of a row; the row goes on",
+                                     data.path(), rowLine_, have, count));
+      writeLine(console, fmt::format(" over line {} (and more if need be), and the words left on the last line it",
+                                     data.lineNumber()));
+      writeLine(console, " takes are dropped.");
+    }
     std::size_t pos = 0;
     while (have < count) {
       pos = line_.find_first_not_of(" ,", pos);
@@ -152,7 +165,8 @@ bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set
     reportTooManyColumns(console, data.path(), ncol, limits_.maxSeries);
     return false;
   }
-  if (!readWords(data, ncol)) {
+  rowsRunOn_ = false;
+  if (!readWords(console, data, ncol)) {
     writeLine(console, "");
     writeLine(console, " The file ends before its column names.");
     return false;
@@ -165,7 +179,7 @@ bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set
   if (nseries > 0) (void)set.valuesFor(nseries - 1, 0);
 
   int rows = 0;
-  while (readWords(data, ncol)) {
+  while (readWords(console, data, ncol)) {
     // Mended: more rows than the storage holds were written past it.
     if (++rows > limits_.maxYears) {
       reportTooManyRows(console, data.path(), limits_.maxYears);
@@ -182,6 +196,8 @@ bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set
         if (readFreeInt(std::string_view(y.data(), y.size()), year) != FreeReadStatus::kValue) {
           writeLine(console, "");
           writeLine(console, " Error reading time steps");
+          writeLine(console, fmt::format(" File {}, line {}: the year word \"{}\" of this row is not a whole number.",
+                                         data.path(), rowLine_, trimRight(std::string_view(y.data(), y.size()))));
           return false;
         }
         haveYear = true;
@@ -190,6 +206,10 @@ bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set
       if (readFreeReal(word, value) != FreeReadStatus::kValue) {
         writeLine(console, "");
         writeLine(console, " Error reading y values check sentinel if ******* enter *");
+        writeLine(console, fmt::format(" File {}, line {}: the word \"{}\" in column {} (series {}, year {}) is",
+                                       data.path(), rowLine_, trimRight(word), j + 2,
+                                       trimRight(set.ids[static_cast<std::size_t>(j)]), year));
+        writeLine(console, " neither a number nor the sentinel.");
         return false;
       }
       const std::size_t s = static_cast<std::size_t>(j);
@@ -201,6 +221,8 @@ bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set
         writeLine(console, "");
         writeLine(console, fmt::format(" Error reading time steps: year {} of series {} does not follow year {}",
                                        year, trimRight(set.ids[s]), firstYear_[s] + lastRow_[s]));
+        writeLine(console, fmt::format(" File {}, line {}: the years of the rows must increase.", data.path(),
+                                       rowLine_));
         return false;
       }
       if (row >= limits_.maxYears) {
@@ -208,7 +230,7 @@ bool MultiColumnReader::rdmcol(Console& console, TextInput& data, SeriesSet& set
         return false;
       }
       // Every value's year counts towards the data set's span.
-      if (!admitSeriesYears(console, {data.path(), data.lineNumber(), set.ids[s]}, year, 1, extremes)) return false;
+      if (!admitSeriesYears(console, {data.path(), rowLine_, set.ids[s]}, year, 1, extremes)) return false;
       const std::span<float> column = set.valuesFor(j, static_cast<int>(row) + 1);
       for (long long gap = lastRow_[s] + 1; gap < row; ++gap) column[static_cast<std::size_t>(gap)] = kMissingValue;
       column[static_cast<std::size_t>(row)] = value;

@@ -31,9 +31,14 @@ class MultiColumnReader {
   using Word = std::array<char, kWordLength>;
 
  private:
-  bool readWords(TextInput& data, int count);
+  // Reads `count` words into words_; false at the end of the file. A
+  // row that runs on over more lines is named once per file (see
+  // rowsRunOn_).
+  bool readWords(Console& console, TextInput& data, int count);
 
   BuildLimits limits_;
+  int rowLine_ = 0;          // the line the words last read begin on
+  bool rowsRunOn_ = false;   // a row has been named for running on over lines
   std::vector<Word> words_;     // the current row: year word, then one per series
   std::vector<int> firstYear_;  // per series: the year of its first value
   std::vector<int> lastRow_;    // per series: row of its last value so far, -1 none

@@ -225,6 +225,7 @@ DatarResult datar(std::string_view firstLine, std::string& lineBuffer, std::span
         text.find(')') == std::string::npos) {
       continue;
     }
+    result.headerLine = in.lineNumber();
     result.count = static_cast<int>(std::clamp<long long>(*count, -2147483647LL, 2147483647LL));
     result.firstYear = static_cast<int>(std::clamp<long long>(*first, -2147483647LL, 2147483647LL));
     descriptor = EditDescriptor::parse(text);

@@ -53,6 +53,7 @@ inline constexpr int kFormatHeaderColumn = 80;
 struct DatarResult {
   int count = 0;      // from the header; kEndOfData (-999) when the file ended before one
   int firstYear = 0;
+  int headerLine = 0;    // the header line's number in the file
   bool tooLong = false;  // the header's count exceeds the buffer: nothing was read
   // The values could not be read whole (the file ended, or a field is no
   // number); the message is on the console.

@@ -1,5 +1,8 @@
 #include "series/load_support.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include <fmt/format.h>
 
 #include "common/text_helpers.h"
@@ -29,7 +32,7 @@ void reportTooManyRows(Console& console, std::string_view file, int maxYears) {
 
 YearCheck YearExtremes::add(long long first, long long count) {
   const long long last = first + count - 1;
-  if (first < -kYearLimit || first > kYearLimit || last > kYearLimit) return YearCheck::kOutOfRange;
+  if (first < kLowestYear || first > kHighestYear || last > kHighestYear) return YearCheck::kOutOfRange;
   if (spanWith(first, last) > maxYears_) return YearCheck::kSpanTooLong;
   first_ = static_cast<int>(firstWith(first));
   last_ = static_cast<int>(lastWith(last));
@@ -52,8 +55,8 @@ bool admitSeriesYears(Console& console, const SeriesPlace& place, long long firs
     case YearCheck::kOutOfRange:
       writeMessage(console, fmt::format(" File {}, line {}: series {} holds the years {} to {}, outside the years "
                                         "this program holds ({} to {}).",
-                                        place.file, place.line, trimRight(place.id), first, last, -kYearLimit,
-                                        kYearLimit));
+                                        place.file, place.line, trimRight(place.id), first, last, kLowestYear,
+                                        kHighestYear));
       return false;
     case YearCheck::kSpanTooLong:
       writeMessage(console, fmt::format(" File {}, line {}: with series {} the series span the years {} to {}, {} "
@@ -76,6 +79,52 @@ std::string firstWordId(std::string_view text) {
   if (start == std::string_view::npos) return fixedField("", kSeriesIdLength);
   const std::size_t end = text.find_first_of(" ,/", start);
   return fixedField(text.substr(start, end == std::string_view::npos ? end : end - start), kSeriesIdLength);
+}
+
+RepeatedIdCheck::RepeatedIdCheck(int maxSeries)
+    : order_(static_cast<std::size_t>(maxSeries), 0), firstWithId_(static_cast<std::size_t>(maxSeries), 0) {}
+
+void RepeatedIdCheck::warn(Console& console, std::string_view file, const SeriesSet& set,
+                           std::span<const int> firstLines) {
+  // Enough to show what happened; a file whose series all share one
+  // name would otherwise fill the screen.
+  constexpr int kMostNamed = 20;
+  const auto n = static_cast<std::size_t>(std::clamp(set.count, 0, static_cast<int>(order_.size())));
+  const std::span<int> order = std::span<int>(order_).first(n);
+  std::iota(order.begin(), order.end(), 0);
+  const auto id = [&set](int s) -> const std::string& { return set.ids[static_cast<std::size_t>(s)]; };
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return id(a) != id(b) ? id(a) < id(b) : a < b; });
+  for (std::size_t k = 0; k < n; ++k) {
+    const int s = order[k];
+    firstWithId_[static_cast<std::size_t>(s)] = k > 0 && id(order[k - 1]) == id(s)
+                                                    ? firstWithId_[static_cast<std::size_t>(order[k - 1])]
+                                                    : s;
+  }
+  const auto where = [&](int s) {
+    const YearTable::Row& row = set.years[s];
+    const std::string line = static_cast<std::size_t>(s) < firstLines.size()
+                                 ? fmt::format(", line {}", firstLines[static_cast<std::size_t>(s)])
+                                 : std::string();
+    return fmt::format("series {} (years {} to {}{})", s + 1, row.first, row.last, line);
+  };
+  int named = 0;
+  int more = 0;
+  for (int s = 0; s < static_cast<int>(n); ++s) {
+    const int first = firstWithId_[static_cast<std::size_t>(s)];
+    if (first == s) continue;
+    if (named == kMostNamed) {
+      ++more;
+      continue;
+    }
+    ++named;
+    writeLine(console, "");
+    writeLine(console, fmt::format(" Warning: file {}: the identifier {} stands twice: {}", file, trimRight(id(s)),
+                                   where(first)));
+    writeLine(console, fmt::format(" and {}; they are kept as two series.", where(s)));
+  }
+  if (more > 0) {
+    writeLine(console, fmt::format(" ... and {} more series with an identifier that came before.", more));
+  }
 }
 
 }  // namespace tolv

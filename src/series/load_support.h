@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/console.h"
 #include "common/series_set.h"
@@ -16,15 +18,18 @@ inline constexpr int kReadErrorStatus = kExitAbnormal;
 // Ends the program with a read-error report naming the question and the answer.
 [[noreturn]] void stopOnReadError(std::string_view question, std::string_view answer);
 
-// The years a data set may hold: far beyond any calendar, and with room
-// left so that no year computation (a series' last year, a decade's
-// start) overflows the integers.
-inline constexpr long long kYearLimit = 999'999'999;
+// The years a data set may hold: those the six-column year field of the
+// chronology table shows, which leaves room so that no year computation
+// (a series' last year, a decade's start) overflows the integers. Mended:
+// years up to 999,999,999 were taken, and a data set beyond these ran to
+// its end with every year of its output files written as asterisks.
+inline constexpr long long kLowestYear = -99'999;
+inline constexpr long long kHighestYear = 999'999;
 
 // What a series' years do to the data set.
 enum class YearCheck {
   kOk,
-  kOutOfRange,   // a year beyond +-kYearLimit
+  kOutOfRange,   // a year outside kLowestYear..kHighestYear
   // With this series the data set spans more than maxYears. Mended:
   // series that fit one by one but together spanned more overflowed the
   // engine's year-aligned matrices.
@@ -84,5 +89,20 @@ void reportTooManyRows(Console& console, std::string_view file, int maxYears);
 // An identifier of 8 characters from the first word of a text (words end
 // at a blank, comma or slash).
 std::string firstWordId(std::string_view text);
+
+// Series of one file that share an identifier (a series given again as a
+// later block, two cores named alike): the load keeps each as a series of
+// its own; this warns, naming the identifier and the years (and lines,
+// where the layout tells them) of each. Owns its working storage.
+class RepeatedIdCheck {
+ public:
+  explicit RepeatedIdCheck(int maxSeries);
+  // `firstLines`: the line each series begins at, or empty.
+  void warn(Console& console, std::string_view file, const SeriesSet& set, std::span<const int> firstLines);
+
+ private:
+  std::vector<int> order_;        // the series sorted by identifier
+  std::vector<int> firstWithId_;  // per series: the first series of its identifier
+};
 
 }  // namespace tolv

@@ -7,6 +7,7 @@
 
 #include "common/fixed_format.h"
 #include "common/text_helpers.h"
+#include "series/format_header.h"
 
 namespace tolv {
 namespace {
@@ -87,8 +88,54 @@ bool reportTucsonIssue(Console& console, const SeriesPlace& place, const TucsonS
       writeMessage(console, fmt::format(" File {}, line {}: the values of series {} could not be read whole.",
                                         place.file, place.line, id));
       return false;
+    case TucsonIssue::kOnlyEndMarker:
+    case TucsonIssue::kTooManyTitleLines:
+    case TucsonIssue::kNoFormatHeader:
+    case TucsonIssue::kHeaderWithoutValues:
+      return true;  // the count tells whether the load can go on
   }
   return false;
+}
+
+// Once per file: a TAB moves what follows it in the line to the next
+// multiple of 8 columns, which need not be where the file's writer meant.
+void warnTab(Console& console, const TextInput& data) {
+  writeLine(console, "");
+  writeLine(console, fmt::format(" Warning: file {}, line {} holds a TAB character (the first line that does).",
+                                 data.path(), data.firstTabLine()));
+  writeLine(console, " A TAB is read as blanks up to the next multiple of 8 columns, so values in");
+  writeLine(console, " fixed columns after it may stand elsewhere than the file seems to show them.");
+}
+
+// Where and why a call read no series, under the fatal warning.
+void explainUnreadable(Console& console, const SeriesPlace& place, const TucsonSeriesIn& series) {
+  const std::string_view id = trimRight(place.id);
+  switch (series.issue) {
+    case TucsonIssue::kOnlyEndMarker:
+      writeLine(console, fmt::format(" File {}, line {}: series {} holds no value: its first data line (year {})",
+                                     place.file, series.issueLine, id, series.firstYear));
+      writeLine(console, " begins with its end marker.");
+      return;
+    case TucsonIssue::kTooManyTitleLines:
+      writeLine(console, fmt::format(" File {}, line {}: the {}th title line (a line that is no data line) before",
+                                     place.file, series.issueLine, kMaxTitleLines + 1));
+      writeLine(console, fmt::format(" a series; at most {} are read before a series' first data line.",
+                                     kMaxTitleLines));
+      return;
+    case TucsonIssue::kNoFormatHeader:
+      writeLine(console, fmt::format(" File {}, line {}: \"{}\" in column {} begins a format-header series, but no",
+                                     place.file, place.line, kFormatHeaderMark, kFormatHeaderColumn));
+      writeLine(console, " header line (values in columns 3-10, first year in 13-20, format in 23-30)");
+      writeLine(console, fmt::format(" follows up to the end of the file at line {}.", series.issueLine));
+      return;
+    case TucsonIssue::kHeaderWithoutValues:
+      writeLine(console, fmt::format(" File {}, line {}: the header line of series {} gives {} values.", place.file,
+                                     series.issueLine, id, series.count));
+      return;
+    default:
+      writeLine(console, fmt::format(" File {}, line {}: series {} holds no value.", place.file, place.line, id));
+      return;
+  }
 }
 
 }  // namespace
@@ -100,7 +147,11 @@ LoadOptions loadOptionsFor(const ProgramProfile& profile, FormatHelp formatHelp)
 }
 
 DataSetLoader::DataSetLoader(const LoadOptions& options)
-    : options_(options), tucson_(options.limits), columns_(options.limits) {}
+    : options_(options),
+      tucson_(options.limits),
+      columns_(options.limits),
+      seriesLines_(static_cast<std::size_t>(options.limits.maxSeries), 0),
+      repeatedIds_(options.limits.maxSeries) {}
 
 int DataSetLoader::failed(Console& console) {
   writeMessage(console, " Input data not read in successfully");
@@ -108,7 +159,8 @@ int DataSetLoader::failed(Console& console) {
   return kLoadFailed;
 }
 
-int DataSetLoader::finished(Console& console, const TextInput& data, const SeriesSet& set) {
+int DataSetLoader::finished(Console& console, const TextInput& data, const SeriesSet& set, bool namesRepeatedIds,
+                            std::span<const int> firstLines) {
   // Mended: an empty file, one of header lines only, or one read with the
   // wrong layout was read "successfully" with no series, and the run went
   // on with nothing.
@@ -120,6 +172,7 @@ int DataSetLoader::finished(Console& console, const TextInput& data, const Serie
                                    set.count, data.path()));
     return failed(console);
   }
+  if (namesRepeatedIds) repeatedIds_.warn(console, data.path(), set, firstLines);
   writeLine(console, "");
   writeLine(console, " Input data read successfully");
   return kLoadOk;
@@ -184,7 +237,7 @@ int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
       case kMultipleColumns: {
         const bool ok = choice == kSingleColumn ? rd1col(console, data, set, options_.limits)
                                                 : columns_.rdmcol(console, data, set);
-        return ok ? finished(console, data, set) : failed(console);
+        return ok ? finished(console, data, set, true, {}) : failed(console);
       }
       default:
         writeLine(console, "");
@@ -201,12 +254,17 @@ int DataSetLoader::loadTucson(Console& console, TextInput& data, SeriesSet& set,
   TucsonReadState state;
   YearExtremes extremes(options_.limits.maxYears);
   set.count = 0;
+  bool tabNamed = false;
   const auto fail = [&]() {
     extremes.writeSummary(set);
     return failed(console);
   };
   while (true) {
     const TucsonSeriesIn series = tucson_.trrw(data, console, options, state);
+    if (!tabNamed && data.firstTabLine() > 0) {
+      warnTab(console, data);
+      tabNamed = true;
+    }
     if (ringWidths) markMissingTitles(state.titles);
     set.titles = state.titles;
     const SeriesPlace place{data.path(), series.firstLine, series.id};
@@ -219,6 +277,7 @@ int DataSetLoader::loadTucson(Console& console, TextInput& data, SeriesSet& set,
       writeLine(console, " WARNING: Fatal error reading data from input file.");
       writeLine(console, "          Suggest checking file format and/or file type");
       writeLine(console, "          Unix/Dos/Mac?");
+      explainUnreadable(console, place, series);
       pause(console, " Hit Return to Continue");
       extremes.writeSummary(set);
       return kLoadFailed;
@@ -229,15 +288,19 @@ int DataSetLoader::loadTucson(Console& console, TextInput& data, SeriesSet& set,
       reportTooManySeries(console, data.path(), series.id, options_.limits.maxSeries);
       return fail();
     }
-    if (!admitSeriesYears(console, place, series.firstYear, series.count, extremes)) return fail();
+    if (!admitSeriesYears(console, {place.file, series.yearLine, place.id}, series.firstYear, series.count,
+                          extremes)) {
+      return fail();
+    }
     const int j = set.count;
     std::ranges::copy(series.values, set.valuesFor(j, static_cast<int>(series.values.size())).begin());
     set.ids[static_cast<std::size_t>(j)] = series.id;
     set.years[j] = {series.firstYear, series.firstYear + series.count - 1, series.count};
+    seriesLines_[static_cast<std::size_t>(j)] = series.firstLine;
     ++set.count;
   }
   extremes.writeSummary(set);
-  return finished(console, data, set);
+  return finished(console, data, set, ringWidths, seriesLines_);
 }
 
 int loaddat(Console& console, TextInput& data, SeriesSet& set, const LoadOptions& options) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "common/build_limits.h"
 #include "common/console.h"
 #include "common/program_profile.h"
@@ -63,11 +66,18 @@ class DataSetLoader {
   int failed(Console& console);
   // A data set read whole: its span checked against the storage, then the
   // user told whether it was read.
-  int finished(Console& console, const TextInput& data, const SeriesSet& set);
+  // Series of ring widths that share an identifier are named
+  // (`namesRepeatedIds`): the chronologies of one site (standard,
+  // residual, ...) share theirs as a rule. `firstLines`: the line each
+  // series begins at, where the layout tells (empty otherwise).
+  int finished(Console& console, const TextInput& data, const SeriesSet& set, bool namesRepeatedIds,
+               std::span<const int> firstLines);
 
   LoadOptions options_;
   TucsonReader tucson_;
   MultiColumnReader columns_;
+  std::vector<int> seriesLines_;  // the line each Tucson series begins at
+  RepeatedIdCheck repeatedIds_;
 };
 
 // One-off load with a loader of its own (tests, single runs).

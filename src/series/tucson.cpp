@@ -16,7 +16,6 @@
 namespace tolv {
 namespace {
 
-constexpr int kMaxTitleLines = 25;          // the next title line of a call ends it
 constexpr int kRingWidthValueColumn = 13;   // first value field
 constexpr int kRingWidthValueWidth = 6;
 constexpr int kRingWidthTagColumn = 75;
@@ -378,8 +377,16 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
       const DatarResult h = datar(line_, line_, series(), in, console);
       r.id = line_.substr(0, kSeriesIdLength);
       r.firstYear = h.firstYear;
+      r.yearLine = h.headerLine;
       if (h.tooLong) r.issue = TucsonIssue::kTooLong;
       if (h.readFailed) r.issue = TucsonIssue::kBadValues;
+      if (h.count == kEndOfData) {
+        r.issue = TucsonIssue::kNoFormatHeader;
+        r.issueLine = in.lineNumber();
+      } else if (h.count < 1) {
+        r.issue = TucsonIssue::kHeaderWithoutValues;
+        r.issueLine = h.headerLine;
+      }
       return deliver(h.tooLong ? 0 : h.count);
     }
     if (line.substr(static_cast<std::size_t>(yearColumn - 1), 4).find_first_not_of(' ') ==
@@ -398,7 +405,11 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
         r.issueLine = in.lineNumber();
         return deliver(count);
       }
-      if (++titleLines > kMaxTitleLines) return deliver(count);
+      if (++titleLines > kMaxTitleLines) {
+        r.issue = TucsonIssue::kTooManyTitleLines;
+        r.issueLine = in.lineNumber();
+        return deliver(count);
+      }
       if (titleLines == 1) {
         writeLine(console, "");
         writeLine(console, " title of data:");
@@ -423,6 +434,7 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
       firstIdWidth = static_cast<int>(d.id.size());
       r.firstYear = d.year;
       r.firstLine = in.lineNumber();
+      r.yearLine = r.firstLine;
       // The first line holds the years from the first year to the end of its decade.
       if (ringWidths) {
         to = kValuesPerLine - decadeSlot(d.year);
@@ -453,6 +465,10 @@ TucsonSeriesIn TucsonReader::trrw(TextInput& in, Console& console, const TucsonR
     }
     if (ringWidths && d.values.values[static_cast<std::size_t>(end)] == kThousandthsMarker) {
       for (float& v : series().first(static_cast<std::size_t>(count))) v *= kTenth;
+    }
+    if (count == 0) {
+      r.issue = TucsonIssue::kOnlyEndMarker;
+      r.issueLine = in.lineNumber();
     }
     return deliver(count);
   }

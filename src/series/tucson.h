@@ -34,6 +34,8 @@ inline constexpr int kThousandthsMarker = -9999;   // ring widths in 0.001 mm
 inline constexpr int kChronologyFiller = 9990;     // chronology slot without a value
 inline constexpr int kTucsonLineLength = 100;      // columns a reader looks at
 inline constexpr int kValuesPerLine = 10;
+// Title lines a read call takes before a series; the next one ends the call.
+inline constexpr int kMaxTitleLines = 25;
 // An identifier passed in as this text makes a chronology read drop the
 // sample depths.
 inline constexpr std::string_view kNoDepthsId = "******";
@@ -122,6 +124,18 @@ enum class TucsonIssue {
   // No end marker before the end of the file. Mended: the series was
   // dropped without a word.
   kEndedByEndOfFile,
+  // The reasons a call delivers no values, which fail a ring-width load
+  // (a chronology series without values gets its row all the same):
+  // the end marker (or a chronology filler) in the first field of the
+  // series' range, on the data line `issueLine`;
+  kOnlyEndMarker,
+  // the title line `issueLine` is one more than a call reads;
+  kTooManyTitleLines,
+  // "#" in column 80 of the line `firstLine`, and no format-header line
+  // after it up to the end of the file (`issueLine`, its last line);
+  kNoFormatHeader,
+  // a format-header line (`issueLine`) giving a number of values below 1.
+  kHeaderWithoutValues,
 };
 
 struct TucsonSeriesIn {
@@ -132,6 +146,7 @@ struct TucsonSeriesIn {
   std::span<const int> depths;    // chronology with keepDepths
   std::string title;    // 100 characters: the first title line of this call
   int firstLine = 0;    // line of the series' first data line (or its "#" line)
+  int yearLine = 0;     // line its first year was read from (a format-header series: the header)
   TucsonIssue issue = TucsonIssue::kNone;
   // kUnreadableLine and kEndedByNextSeries: the line concerned;
   // kEndedByEndOfFile: the file's last line. A series ended without its

@@ -8,6 +8,7 @@
 
 #include "series/loaddat.h"
 #include "series/series_test_files.h"
+#include "support/output_text.h"
 
 namespace tolv {
 namespace {
@@ -21,6 +22,12 @@ testing_files::LoadRun load(const std::string& path, std::vector<std::string> an
   answers.push_back("");  // the pause of a failed load
   return testing_files::loadFile(path, std::move(answers), kLimits);
 }
+
+// The unreadable-data warning, which the where and why follow.
+const std::string kFatalWarning =
+    "\n WARNING: Fatal error reading data from input file.\n"
+    "          Suggest checking file format and/or file type\n"
+    "          Unix/Dos/Mac?\n";
 
 struct Row {
   const char* id;
@@ -85,8 +92,87 @@ TEST(DamagedFiles, LoadWithAWarningOrFailNamingFileLineAndSeries) {
        {},
        {},
        {"\n File " + huge + ", line 2: series HUGE holds the years 2147483000 to 2147483002, outside the years "
-        "this program holds (-999999999 to 999999999).\n"}},
+        "this program holds (-99999 to 999999).\n"}},
       {"damaged/titles_only.rwl", {"1"}, kLoadFailed, {}, {}, {"\n No series found in file "}},
+      // Mended: the unreadable data were reported without saying where or why.
+      {"damaged/only_end_marker.rwl",
+       {"1"},
+       kLoadFailed,
+       {},
+       {},
+       {kFatalWarning + " File " + testData("damaged/only_end_marker.rwl") +
+        ", line 3: series ES01A holds no value: its first data line (year 1801)\n begins with its end marker.\n"
+        " Hit Return to Continue\n"}},
+      {"damaged/thirty_title_lines.rwl",
+       {"1"},
+       kLoadFailed,
+       {},
+       {},
+       {kFatalWarning + " File " + testData("damaged/thirty_title_lines.rwl") +
+        ", line 26: the 26th title line (a line that is no data line) before\n a series; at most 25 are read "
+        "before a series' first data line.\n Hit Return to Continue\n"}},
+      {"damaged/hash_in_title.rwl",
+       {"1"},
+       kLoadFailed,
+       {},
+       {},
+       {kFatalWarning + " File " + testData("damaged/hash_in_title.rwl") +
+        ", line 1: \"#\" in column 80 begins a format-header series, but no\n header line (values in columns "
+        "3-10, first year in 13-20, format in 23-30)\n follows up to the end of the file at line 3.\n"
+        " Hit Return to Continue\n"}},
+      // Mended: the run went on, every year of its files written as asterisks.
+      {"damaged/format_header_huge_year.txt",
+       {"1"},
+       kLoadFailed,
+       {},
+       {},
+       {"\n File " + testData("damaged/format_header_huge_year.txt") +
+        ", line 2: series A format holds the years 99999999 to 100000010, outside the years this program holds "
+        "(-99999 to 999999).\n"}},
+      // Mended: TABs shifted values without a word. The load is as before;
+      // the first line with a TAB is named, once.
+      {"damaged/tabs.rwl",
+       {"1"},
+       kLoadOk,
+       {{"TAB1    ", 1950, 1961}, {"TAB2    ", 1955, 1962}},
+       {"", 1950, 1962},
+       {"\n Warning: file " + testData("damaged/tabs.rwl") +
+            ", line 2 holds a TAB character (the first line that does).\n A TAB is read as blanks up to the next "
+            "multiple of 8 columns, so values in\n fixed columns after it may stand elsewhere than the file seems to "
+            "show them.\n",
+        "\n Input data read successfully\n"}},
+      // Mended: a second block of a series became a second series of the
+      // same name without a word. Both stay, with a warning.
+      {"damaged/repeated_id.rwl",
+       {"1"},
+       kLoadOk,
+       {{"REP1    ", 1950, 1960}, {"OTHER1  ", 1955, 1960}, {"REP1    ", 1980, 1982}},
+       {"", 1950, 1982},
+       {"\n Warning: file " + testData("damaged/repeated_id.rwl") +
+            ": the identifier REP1 stands twice: series 1 (years 1950 to 1960, line 1)\n and series 3 (years 1980 to "
+            "1982, line 5); they are kept as two series.\n",
+        "\n Input data read successfully\n"}},
+      // Mended: the loader said neither the row nor the word.
+      {"damaged/columns_bad_word.txt",
+       {"4", "0", "4", "-9.9"},
+       kLoadFailed,
+       {},
+       {},
+       {"\n Error reading y values check sentinel if ******* enter *\n File " +
+        testData("damaged/columns_bad_word.txt") +
+        ", line 3: the word \"0.x\" in column 2 (series A1, year 1951) is\n neither a number nor the sentinel.\n"
+        "\n Input data not read in successfully\n"}},
+      // Mended: the short row took the next line's year as a value and
+      // dropped that line, without a word. The load is as before.
+      {"damaged/columns_short_row.txt",
+       {"4", "0", "4", "-9.9"},
+       kLoadOk,
+       {{"A1      ", 1950, 1953}, {"A2      ", 1950, 1953}, {"A3      ", 1950, 1953}},
+       {"", 1950, 1953},
+       {"\n Warning: file " + testData("damaged/columns_short_row.txt") +
+            ", line 3 holds 3 of the 4 words of a row; the row goes on\n over line 4 (and more if need be), and the "
+            "words left on the last line it\n takes are dropped.\n",
+        "\n Input data read successfully\n"}},
   };
   for (const DamagedCase& c : cases) {
     const testing_files::LoadRun r = load(testData(c.file), c.answers);
@@ -127,7 +213,64 @@ TEST(DamagedFiles, ASeriesWithoutMarkerKeepsItsValuesAndNoInventedZeros) {
   EXPECT_EQ(column.size(), 11u);  // the matrix holds the one series, nothing after it
 }
 
-// A data set after 9999 (single column) and the years at the limit.
+// The TAB warning comes once per file in the layouts of fixed columns,
+// naming the first line with a TAB; the free-form layouts read a TAB as
+// a blank between words and say nothing.
+TEST(DamagedFiles, TabsAreNamedOncePerFileInTheFixedColumnLayouts) {
+  const std::string chronology = testing_files::writeTempFile(
+      "tabs.crn",
+      "A chronology with\tTABs in a title line\n"
+      "CRN1  1950 900  5 950  5\t9990  09990  09990  09990  09990  09990  09990  09990  0\n");
+  const std::string single = testing_files::writeTempFile("tabs.txt", "ONE\n1950\n0.5\n\t0.6\n");
+  const struct {
+    std::string path;
+    std::vector<std::string> answers;
+    int tabLine;  // 0: no warning
+  } cases[] = {
+      {testData("damaged/tabs.rwl"), {"1"}, 2},
+      {chronology, {"2"}, 1},
+      {single, {"3", "0"}, 0},
+  };
+  for (const auto& c : cases) {
+    const testing_files::LoadRun r = load(c.path, c.answers);
+    EXPECT_EQ(r.status, kLoadOk) << c.path << "\n" << r.output;
+    const std::string named = "\n Warning: file " + c.path + ", line " + std::to_string(c.tabLine) +
+                              " holds a TAB character (the first line that does).\n";
+    EXPECT_EQ(testing::countOf(r.output, "holds a TAB character"), c.tabLine > 0 ? 1u : 0u) << c.path;
+    if (c.tabLine > 0) {
+      EXPECT_NE(r.output.find(named), std::string::npos) << r.output;
+    }
+  }
+}
+
+// Many series of one name: each repeat is named up to a bound, then counted.
+// The chronologies of one site share their identifier as a rule (this
+// system's own chronology file does): no word about them.
+TEST(DamagedFiles, RepeatedIdentifiersAreNamedUpToABound) {
+  const std::string chronologies = testing_files::writeTempFile(
+      "two.crn",
+      "SITE011950 900  5 950  59990  09990  09990  09990  09990  09990  09990  09990  0  stdcrn\n"
+      "SITE011950 910  5 960  59990  09990  09990  09990  09990  09990  09990  09990  0  ssfcrn\n");
+  const testing_files::LoadRun twice = load(chronologies, {"2"});
+  ASSERT_EQ(twice.status, kLoadOk) << twice.output;
+  EXPECT_EQ(twice.set.count, 2);
+  EXPECT_EQ(testing::countOf(twice.output, "stands twice"), 0u);
+
+  std::string file;
+  for (int k = 0; k < 23; ++k) file += "SAME\n" + std::to_string(1900 + k) + "\n0.5\n";
+  const testing_files::LoadRun r =
+      testing_files::loadFile(testing_files::writeTempFile("same.txt", file), {"3", "0"}, {.maxYears = 100, .maxSeries = 30});
+  ASSERT_EQ(r.status, kLoadOk) << r.output;
+  EXPECT_EQ(r.set.count, 23);
+  EXPECT_EQ(testing::countOf(r.output, "the identifier SAME stands twice: series 1 (years 1900 to 1900)\n"), 20u);
+  EXPECT_NE(r.output.find("\n and series 21 (years 1920 to 1920); they are kept as two series.\n"
+                          " ... and 2 more series with an identifier that came before.\n"),
+            std::string::npos)
+      << r.output;
+}
+
+// A data set after 9999 (single column) and the years at the limits: the
+// years the chronology table's six-column year field shows.
 TEST(DamagedFiles, YearsFarFromTheCommonEraLoadUpToTheLimit) {
   const struct {
     std::string file;
@@ -135,10 +278,12 @@ TEST(DamagedFiles, YearsFarFromTheCommonEraLoadUpToTheLimit) {
     int first, last;
   } cases[] = {
       {"LATE\n12000\n0.5\n0.6\n", kLoadOk, 12000, 12001},
-      {"EDGE\n999999998\n0.5\n0.6\n", kLoadOk, 999999998, 999999999},
-      {"OVER\n999999999\n0.5\n0.6\n", kLoadFailed, 0, 0},
-      {"LOW\n-999999999\n0.5\n", kLoadOk, -999999999, -999999999},
-      {"UNDER\n-1000000000\n0.5\n", kLoadFailed, 0, 0},
+      {"EDGE\n999998\n0.5\n0.6\n", kLoadOk, 999998, 999999},
+      {"OVER\n999999\n0.5\n0.6\n", kLoadFailed, 0, 0},
+      {"LOW\n-99999\n0.5\n", kLoadOk, -99999, -99999},
+      {"UNDER\n-100000\n0.5\n", kLoadFailed, 0, 0},
+      // Mended: loaded, and written as asterisks in every year field.
+      {"FAR\n99999999\n0.5\n", kLoadFailed, 0, 0},
   };
   for (const auto& c : cases) {
     const testing_files::LoadRun r = load(testing_files::writeTempFile("years.txt", c.file), {"3", "0"});

@@ -316,17 +316,25 @@ TEST(LoaddatTucson, UnreadableDataIsAFatalError) {
     const char* name;
     std::string file;
     const char* choice;
-  } cases[] = {{"junk.rwl", junk, "1"}, {"headerless.crn", headerless, "2"}};
+    std::string why;  // where and why, under the warning
+  } cases[] = {{"junk.rwl", junk, "1",
+                ", line 26: the 26th title line (a line that is no data line) before\n a series; at most 25 are "
+                "read before a series' first data line.\n"},
+               {"headerless.crn", headerless, "2",
+                ", line 1: \"#\" in column 80 begins a format-header series, but no\n header line (values in "
+                "columns 3-10, first year in 13-20, format in 23-30)\n follows up to the end of the file at line 1.\n"}};
   for (const auto& c : cases) {
-    const LoadRun run = load(writeTempFile(c.name, c.file), {c.choice, ""});
+    const std::string path = writeTempFile(c.name, c.file);
+    const LoadRun run = load(path, {c.choice, ""});
     EXPECT_EQ(run.status, kLoadFailed) << c.name;
     EXPECT_EQ(run.set.count, 0) << c.name;
     EXPECT_TRUE(contains(run.output,
                          "\n WARNING: Fatal error reading data from input file.\n"
                          "          Suggest checking file format and/or file type\n"
                          "          Unix/Dos/Mac?\n"
+                         " File " + path + c.why +
                          " Hit Return to Continue\n"))
-        << c.name;
+        << c.name << run.output;
   }
 }
 
@@ -445,16 +453,23 @@ TEST(LoaddatMultipleColumns, RowsShorterThanTheColumnCountTakeWordsFromTheNextLi
 }
 
 TEST(LoaddatMultipleColumns, UnreadableWordsFailWithTheirMessages) {
+  const std::string path = testing_files::tempFixtureDir() / "bad_multi.txt";
   const struct {
     std::string file, message;
   } cases[] = {
-      {"year a\n1950 x\n", "\n Error reading y values check sentinel if ******* enter *\n"},
-      {"year a\nyr50 1.0\n", "\n Error reading time steps\n"},
+      {"year a\n1950 x\n", "\n Error reading y values check sentinel if ******* enter *\n File " + path +
+                               ", line 2: the word \"x\" in column 2 (series a, year 1950) is\n neither a number "
+                               "nor the sentinel.\n"},
+      {"year a\nyr50 1.0\n",
+       "\n Error reading time steps\n File " + path + ", line 2: the year word \"yr50\" of this row is not a whole "
+       "number.\n"},
       // Values stay on their rows' years, so the years must increase.
-      {"year a\n1950 1.0\n1950 2.0\n", "\n Error reading time steps: year 1950 of series a does not follow year 1950\n"},
+      {"year a\n1950 1.0\n1950 2.0\n", "\n Error reading time steps: year 1950 of series a does not follow year "
+                                       "1950\n File " + path + ", line 3: the years of the rows must increase.\n"},
   };
   for (const auto& c : cases) {
-    const LoadRun run = load(writeTempFile("bad_multi.txt", c.file), {"4", "0", "2", "-9.9", ""});
+    EXPECT_EQ(writeTempFile("bad_multi.txt", c.file), path);
+    const LoadRun run = load(path, {"4", "0", "2", "-9.9", ""});
     EXPECT_EQ(run.status, kLoadFailed) << c.message;
     EXPECT_TRUE(contains(run.output, c.message + "\n Input data not read in successfully\n")) << run.output;
   }
