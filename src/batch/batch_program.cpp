@@ -113,6 +113,7 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
 
   state.clearSeriesValues();
   const int status = loader.loaddat(console, files.data, state.series);
+  state.noteLoad();
   files.report.writeLine("");
   files.report.writeLine(" DATA TITLE: " + state.series.titles[0]);
 

@@ -23,6 +23,7 @@ struct BatchRunState {
       : limits(profile.limits),
         series(profile.limits),
         pith(static_cast<std::size_t>(profile.limits.maxSeries), 0),
+        loadOrder(static_cast<std::size_t>(profile.limits.maxSeries), 0),
         segmentLengths(static_cast<std::size_t>(profile.limits.maxSeries), 0.0f) {}
 
   // Before a data set is loaded: the values matrix holds no series (the
@@ -34,8 +35,11 @@ struct BatchRunState {
   // becomes 0: mended, a load failing before its first series, or reading
   // none (the format menu's Q), left the previous load's count, and the
   // gap test named series never read, their columns cleared, as full of
-  // missing values.
+  // missing values. The pith offsets go: they belong to the data file they
+  // were read for (carryOver notes that the previous data set had some).
   void clearSeriesValues();
+  // After a load: the series stand in the file's order (loadOrder).
+  void noteLoad();
 
   BuildLimits limits;
   int dataSetNumber = 0;         // increased at every announcement
@@ -48,6 +52,10 @@ struct BatchRunState {
   RunSettings settings;          // rcsMode and pithFlag are the regional-curve flags
   CarryOver carryOver;           // answers kept from one data set to the next
   std::vector<int> pith;         // pith offset of every series (all 0 unless read from a file)
+  // Per series, its place in the data file (from 0); the series menu moves
+  // it with the series it keeps.
+  std::vector<int> loadOrder;
+  int loadedSeries = 0;          // the number of series the data file held
   std::vector<float> segmentLengths;  // work: the series lengths, sorted by mfs
   SegmentStatistics segments;    // of the data set as it stands after the series menu
   bool askrcs = false;           // the engine asks for other regional-curve options

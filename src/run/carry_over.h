@@ -27,6 +27,10 @@ struct CarryOver {
   // "Detrend the next data set in the same way?" was answered yes: the
   // next data set keeps the curve choice without the General menu.
   bool sameWay = false;
+  // The previous data set ran with pith offsets read from a file. They
+  // belong to that file: a data set detrended the same way runs without
+  // offsets, and is told so.
+  bool previousPithOffsets = false;
 };
 
 }  // namespace tolv

@@ -18,11 +18,13 @@ constexpr int kNoLastYear = -9999;
 
 int span(const YearTable::Row& row) { return row.last - row.first + 1; }
 
-// Moves the series that `keep` accepts to the front, in order, clears the
-// columns freed behind them (rows of the old span) and sets the summary
-// row from the kept series' extremes. Returns the kept count.
+// Moves the series that `keep` accepts to the front, in order, with their
+// places in `loadOrder` (if given), clears the columns freed behind them
+// (rows of the old span) and sets the summary row from the kept series'
+// extremes. Returns the kept count.
 template <typename Keep>
-int compactSeries(SeriesSet& set, Keep keep) {
+int compactSeries(SeriesSet& set, Keep keep, std::span<int> loadOrder) {
+  assert(loadOrder.empty() || loadOrder.size() >= static_cast<std::size_t>(set.count));
   const int oldSpan = span(set.summary());
   const std::size_t rows = static_cast<std::size_t>(std::clamp(oldSpan, 0, set.values.rows()));
   YearTable::Row extremes{kNoFirstYear, kNoLastYear, 0};
@@ -32,6 +34,7 @@ int compactSeries(SeriesSet& set, Keep keep) {
     if (k != i) {
       set.years[k] = set.years[i];
       set.ids[static_cast<std::size_t>(k)] = set.ids[static_cast<std::size_t>(i)];
+      if (!loadOrder.empty()) loadOrder[static_cast<std::size_t>(k)] = loadOrder[static_cast<std::size_t>(i)];
       const auto from = set.values.column(i).first(rows);
       std::copy(from.begin(), from.end(), set.values.column(k).begin());
     }
@@ -83,10 +86,11 @@ bool anyQualifies(const SeriesSet& set, Keep keep) {
 
 // The censorings that only select series.
 template <typename Keep>
-bool censorBy(SeriesSet& set, Keep keep, std::string_view label, Console& console, bool echoSpan = false) {
+bool censorBy(SeriesSet& set, Keep keep, std::span<int> loadOrder, std::string_view label, Console& console,
+              bool echoSpan = false) {
   if (!anyQualifies(set, keep)) return false;
   const int oldSpan = span(set.summary());
-  compactSeries(set, keep);
+  compactSeries(set, keep, loadOrder);
   if (echoSpan) {
     const YearTable::Row& s = set.summary();
     writeLine(console, Line().i(s.first, 12).i(s.last, 12).i(s.count, 12).str());
@@ -130,29 +134,30 @@ constexpr int kTitleTagColumn = 85;
 
 }  // namespace
 
-bool cenbyseg(int minLength, SeriesSet& set, Console& console) {
+bool cenbyseg(int minLength, SeriesSet& set, Console& console, std::span<int> loadOrder) {
   return censorBy(
-      set, [minLength](const YearTable::Row& r) { return r.count >= minLength; }, "Min segment length series:",
+      set, [minLength](const YearTable::Row& r) { return r.count >= minLength; }, loadOrder,
+      "Min segment length series:", console);
+}
+
+bool cenayify(int year, SeriesSet& set, Console& console, std::span<int> loadOrder) {
+  return censorBy(
+      set, [year](const YearTable::Row& r) { return r.first >= year; }, loadOrder, "Min starting year series:",
+      console, /*echoSpan=*/true);
+}
+
+bool cenbyify(int year, SeriesSet& set, Console& console, std::span<int> loadOrder) {
+  return censorBy(
+      set, [year](const YearTable::Row& r) { return r.first <= year; }, loadOrder, "Max starting year series:",
       console);
 }
 
-bool cenayify(int year, SeriesSet& set, Console& console) {
-  return censorBy(
-      set, [year](const YearTable::Row& r) { return r.first >= year; }, "Min starting year series:", console,
-      /*echoSpan=*/true);
-}
-
-bool cenbyify(int year, SeriesSet& set, Console& console) {
-  return censorBy(
-      set, [year](const YearTable::Row& r) { return r.first <= year; }, "Max starting year series:", console);
-}
-
-bool cenbycom(int firstYear, int lastYear, SeriesSet& set, Console& console) {
+bool cenbycom(int firstYear, int lastYear, SeriesSet& set, Console& console, std::span<int> loadOrder) {
   assert(firstYear <= lastYear);
   const auto covers = [&](const YearTable::Row& r) { return r.first <= firstYear && r.last >= lastYear; };
   if (!anyQualifies(set, covers)) return false;
   const int oldSpan = span(set.summary());
-  compactSeries(set, covers);
+  compactSeries(set, covers, loadOrder);
   const int length = lastYear - firstYear + 1;
   set.summary() = {firstYear, lastYear, length};
   for (int i = 0; i < set.count; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,11 +29,15 @@ enum class CensorOption {
 // then left alone. Mended: a censoring that keeps nothing used to leave an
 // empty set behind (cenbyseg, cenbycom), and the start-year routines
 // signalled "none" by setting the year to 0, a year a data set may hold.
-bool cenbyseg(int minLength, SeriesSet& set, Console& console);
-bool cenayify(int year, SeriesSet& set, Console& console);
-bool cenbyify(int year, SeriesSet& set, Console& console);
+//
+// `loadOrder`, when given, holds a number per series of the set (its place
+// in the data file) and moves with the series, so that what was read in
+// the file's order (the pith offsets) still finds its series.
+bool cenbyseg(int minLength, SeriesSet& set, Console& console, std::span<int> loadOrder = {});
+bool cenayify(int year, SeriesSet& set, Console& console, std::span<int> loadOrder = {});
+bool cenbyify(int year, SeriesSet& set, Console& console, std::span<int> loadOrder = {});
 // firstYear must not be after lastYear.
-bool cenbycom(int firstYear, int lastYear, SeriesSet& set, Console& console);
+bool cenbycom(int firstYear, int lastYear, SeriesSet& set, Console& console, std::span<int> loadOrder = {});
 
 // Fewest values a truncated series may keep.
 inline constexpr int kMinTruncatedLength = 20;

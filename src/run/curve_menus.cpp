@@ -1,9 +1,14 @@
 #include "run/curve_menus.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "common/fixed_format.h"
+#include "common/text_helpers.h"
 #include "fitting/curve_option.h"
 #include "series/pithy.h"
 
@@ -212,12 +217,38 @@ const char* curveLabel(CurveOption option, bool noEndRise, bool endRiseInReport)
   }
 }
 
+// Offsets read in the order of the data file's series: each series takes
+// the offset of its place in the file, also after the series menu has
+// dropped some. A count other than the file's series is named.
+void placePithOffsets(RunContext& ctx, std::size_t read) {
+  BatchRunState& state = ctx.state;
+  const auto loaded = static_cast<std::size_t>(state.loadedSeries);
+  if (read != loaded) {
+    writeLine(ctx.console, "");
+    writeLine(ctx.console, fmt::format(" Warning: {} pith offsets were read for the {} series of {};", read, loaded,
+                                       trimRight(state.dataFileName)));
+    writeLine(ctx.console, read < loaded
+                               ? fmt::format(" the series from number {} on get the offset 0.", read + 1)
+                               : fmt::format(" the offsets after the first {} are not used.", loaded));
+  }
+  // The kept series keep their order, so a series' place in the file is
+  // never before its place now: no offset is overwritten before it is taken.
+  const auto count = static_cast<std::size_t>(state.series.count);
+  for (std::size_t s = 0; s < count; ++s) state.pith[s] = state.pith[static_cast<std::size_t>(state.loadOrder[s])];
+  std::fill(state.pith.begin() + static_cast<std::ptrdiff_t>(count), state.pith.end(), 0);
+}
+
 // The questions that start regional-curve standardization: the stiffness
-// of the regional curve's spline, then the pith offsets.
+// of the regional curve's spline, then the pith offsets. Mended: a yes at
+// the pith-offset question was taken and ignored; the offsets are now read.
 void askRegionalStart(RunContext& ctx) {
   RunSettings& settings = ctx.state.settings;
   settings.stiffness = askRegionalStiffness(ctx.console);
-  settings.pithFlag = pithy(ctx.console, ctx.state.pith, settings.pithFlag, ctx.state.dataFileName);
+  // Places the file does not fill have no offset: not one of an earlier answer.
+  std::fill(ctx.state.pith.begin(), ctx.state.pith.end(), 0);
+  const std::optional<std::size_t> read = pithy(ctx.console, ctx.state.pith, true, ctx.state.dataFileName);
+  settings.pithFlag = read.has_value();
+  if (read) placePithOffsets(ctx, *read);
 }
 
 // The General menu. Returns true when RCS was chosen without a pending
@@ -291,10 +322,17 @@ void writeCurveOptionLines(RunContext& ctx) {
 
 void curveFitStep(RunContext& ctx) {
   const bool regionalStartAfterLines = ctx.profile.dialogue.curveLinesBeforeRegionalQuestions;
+  CarryOver& carryOver = ctx.state.carryOver;
   bool regionalStartOwed = false;
-  if (!ctx.state.carryOver.sameWay) regionalStartOwed = runGeneralMenu(ctx, !regionalStartAfterLines);
+  if (!carryOver.sameWay) regionalStartOwed = runGeneralMenu(ctx, !regionalStartAfterLines);
   writeCurveOptionLines(ctx);
   if (regionalStartOwed) askRegionalStart(ctx);
+  if (carryOver.sameWay && carryOver.previousPithOffsets && ctx.state.settings.rcsMode) {
+    writeLine(ctx.console, "");
+    writeLine(ctx.console, " Pith offsets were read for the previous data set only: this data set runs");
+    writeLine(ctx.console, " without pith offsets (the biological age of a ring is its ring number).");
+  }
+  carryOver.previousPithOffsets = false;
 }
 
 RegionalMenuOutcome regionalCurveRequest(RunContext& ctx) {

@@ -54,7 +54,7 @@ void warnNoneKept(Console& console, const std::string& which) {
 struct OneNumberChoice {
   CensorOption option;
   std::string_view prompt;
-  bool (*censor)(int, SeriesSet&, Console&);
+  bool (*censor)(int, SeriesSet&, Console&, std::span<int>);
   std::string_view noneKept;  // after "No series were found "
   std::string_view reportLine;
 };
@@ -94,7 +94,7 @@ std::optional<CensorRecord> seriesMenu(RunContext& ctx) {
         const int number = askNumber(console, choice.prompt);
         if (choice.censor == nullptr) {
           truncateSeries(choice.option, number, set, console);
-        } else if (!choice.censor(number, set, console)) {
+        } else if (!choice.censor(number, set, console, ctx.state.loadOrder)) {
           warnNoneKept(console, std::string(choice.noneKept) + formatI(number, 5));
           continue;
         }
@@ -114,7 +114,7 @@ std::optional<CensorRecord> seriesMenu(RunContext& ctx) {
           writeLine(console, "");
           writeLine(console, " The common end year must not come before the start year.");
         }
-        if (!cenbycom(first, last, set, console)) {
+        if (!cenbycom(first, last, set, console, ctx.state.loadOrder)) {
           warnNoneKept(console, "that cover the years" + formatI(first, 5) + " to" + formatI(last, 5));
           continue;
         }

@@ -104,13 +104,14 @@ void offerAnotherTry(Console& console, const std::string& name) {
   }
 }
 
-// Reads the offsets with one method. False when a value could not be read
-// and the user chose to try again.
-bool readOffsets(Console& console, const std::string& name, const Method& method, std::span<int> offsets) {
+// Reads the offsets with one method: how many were read, or nullopt when
+// a value could not be read and the user chose to try again.
+std::optional<std::size_t> readOffsets(Console& console, const std::string& name, const Method& method,
+                                       std::span<int> offsets) {
   TextInput in;
   if (!in.open(std::string(trimRight(name)))) {  // gone since the name was asked
     offerAnotherTry(console, name);
-    return false;
+    return std::nullopt;
   }
   writeLine(console, "");
   writeLine(console, " Reading offset file: " + name);
@@ -142,7 +143,7 @@ bool readOffsets(Console& console, const std::string& name, const Method& method
         value = static_cast<int>(v);
       }
     }
-    if (ended) return true;
+    if (ended) return place;
     if (place == offsets.size()) {
       writeAt(console, kMessageColumn, "The number of pith offset values read exceeds the");
       writeAt(console, kMessageColumn, "the dimensions of the array in which they are stored");
@@ -154,7 +155,7 @@ bool readOffsets(Console& console, const std::string& name, const Method& method
     if (!value) {
       in.close();
       offerAnotherTry(console, name);
-      return false;
+      return std::nullopt;
     }
     offsets[place] = *value;
   }
@@ -162,18 +163,19 @@ bool readOffsets(Console& console, const std::string& name, const Method& method
 
 }  // namespace
 
-bool pithy(Console& console, std::span<int> offsets, bool fileAllowed, std::string_view dataFileName) {
+std::optional<std::size_t> pithy(Console& console, std::span<int> offsets, bool fileAllowed,
+                                 std::string_view dataFileName) {
   writeLine(console, "");
   writePrompt(console, "Use a pith offset file? [T]rue or <[F]>alse", kArrowColumn);
   // Mended: N and n mean no here as F and f do; they used to ask for a file.
   if (!answersTrue(readAnswer(console)) || !fileAllowed) {
     std::fill(offsets.begin(), offsets.end(), 0);
-    return false;
+    return std::nullopt;
   }
   const std::string name = askFileName(console, dataFileName);
-  while (!readOffsets(console, name, askMethod(console), offsets)) {
+  for (;;) {
+    if (const std::optional<std::size_t> read = readOffsets(console, name, askMethod(console), offsets)) return read;
   }
-  return true;
 }
 
 }  // namespace tolv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -12,16 +14,17 @@ namespace tolv {
 // pith, added to the ring number to give the biological age.
 //
 // Asks "Use a pith offset file?". Without a yes, or when `fileAllowed` is
-// false (as both programs call it), every offset becomes 0 and the result
-// is false. Otherwise it asks for the file, the reading method (an integer
-// in columns 1-4 of each line, or an edit descriptor the user types) and
-// the header lines to skip, and reads one offset per series in file order
-// into `offsets`; places after the last offset read keep their values.
-// Returns true when offsets were read from a file.
+// false, every offset becomes 0 and the result is nullopt. Otherwise it
+// asks for the file, the reading method (an integer in columns 1-4 of each
+// line, or an edit descriptor the user types) and the header lines to
+// skip, and reads one offset per series in file order into `offsets`;
+// places after the last offset read keep their values. Returns the number
+// of offsets read from the file.
 //
 // Ends the program (ProgramStop) on "/" at the file-name question, on a
 // method or header answer that is not a number, on more offsets than
 // `offsets` has places, and on a "\" after a value that cannot be read.
-bool pithy(Console& console, std::span<int> offsets, bool fileAllowed, std::string_view dataFileName);
+std::optional<std::size_t> pithy(Console& console, std::span<int> offsets, bool fileAllowed,
+                                 std::string_view dataFileName);
 
 }  // namespace tolv

@@ -73,6 +73,7 @@ bool loadDataFile(const ProgramProfile& profile, BatchRunState& state, DataSetLo
                   Console& console) {
   state.clearSeriesValues();
   const int status = loader.loaddat(console, files.data, state.series);
+  state.noteLoad();
 
   const long long missing = reportMissingValues(state.series, console);
   if (missing > 0) {

@@ -37,5 +37,26 @@ TEST(BatchRunState, ClearingBeforeALoadLeavesNothingOfThePreviousDataSet) {
   EXPECT_EQ(set.values(4, 1), 1.04f);
 }
 
+// The pith offsets belong to the data file they were read for: the next
+// load starts without them, noting that the previous data set had some.
+TEST(BatchRunState, ALoadStartsWithoutTheOffsetsOfThePreviousDataFile) {
+  BatchRunState state(smallProfile(batchProfile()));
+  addSeries(state.series, "A", 1800, 30);
+  addSeries(state.series, "B", 1810, 25);
+  state.noteLoad();
+  EXPECT_EQ(state.loadedSeries, 2);
+  EXPECT_EQ(state.loadOrder[0], 0);
+  EXPECT_EQ(state.loadOrder[1], 1);
+  state.settings.pithFlag = true;
+  state.pith[0] = 12;
+  state.pith[1] = 30;
+  state.clearSeriesValues();
+  EXPECT_FALSE(state.settings.pithFlag);
+  EXPECT_TRUE(state.carryOver.previousPithOffsets);
+  EXPECT_TRUE(std::all_of(state.pith.begin(), state.pith.end(), [](int p) { return p == 0; }));
+  state.clearSeriesValues();
+  EXPECT_FALSE(state.carryOver.previousPithOffsets);
+}
+
 }  // namespace
 }  // namespace tolv

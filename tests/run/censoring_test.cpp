@@ -78,6 +78,31 @@ TEST(Censoring, EachRoutineKeepsItsSeriesInOrderAndSummarizes) {
   }
 }
 
+// What the caller keeps per series in the file's order moves with the
+// series each censoring keeps.
+TEST(Censoring, TheLoadOrderMovesWithTheKeptSeries) {
+  const struct {
+    const char* name;
+    bool (*censor)(SeriesSet&, Console&, std::span<int>);
+    std::vector<int> kept;
+  } cases[] = {
+      {"cenbyseg 50", [](SeriesSet& s, Console& c, std::span<int> o) { return cenbyseg(50, s, c, o); }, {1, 2, 3}},
+      {"cenbyify 1900", [](SeriesSet& s, Console& c, std::span<int> o) { return cenbyify(1900, s, c, o); }, {0, 1}},
+      {"cenayify 1900", [](SeriesSet& s, Console& c, std::span<int> o) { return cenayify(1900, s, c, o); }, {0, 2, 3}},
+      {"cenbycom 1910-1929",
+       [](SeriesSet& s, Console& c, std::span<int> o) { return cenbycom(1910, 1929, s, c, o); },
+       {0, 1, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeriesSet set = fourSeries();
+    std::vector<int> order = {0, 1, 2, 3};
+    ScriptedConsole console;
+    ASSERT_TRUE(c.censor(set, console, order));
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + set.count), c.kept);
+  }
+}
+
 TEST(Censoring, KeptSeriesMoveToTheFrontWithTheirValuesAndRows) {
   SeriesSet set = fourSeries();
   ScriptedConsole console;

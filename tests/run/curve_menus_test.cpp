@@ -122,7 +122,7 @@ TEST(CurveMenus, GeneralMenuChoicesAndTheirReportLines) {
 TEST(CurveMenus, RegionalCurveChoiceAsksStiffnessAndPithOffsets) {
   DialogueRun run("curve-rcs");
   run.state.pith[3] = 17;  // left over: the no-file path clears every offset
-  chooseCurve(run, {"-2", "", "T"});
+  chooseCurve(run, {"-2", "", "F"});
   const std::string& out = run.console.output();
   EXPECT_NE(out.find("==> \n For using the age-dependent spline with RCS\n"
                      " enter an initial spline stiffness to smooth\n"
@@ -139,6 +139,34 @@ TEST(CurveMenus, RegionalCurveChoiceAsksStiffnessAndPithOffsets) {
   EXPECT_FALSE(s.pithFlag);
   for (const int p : run.state.pith) EXPECT_EQ(p, 0);
   EXPECT_EQ(run.reportText(), kHeading + " REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n");
+}
+
+// Mended: a T at the pith-offset question was taken and ignored. The
+// offsets are read in the data file's order and each series takes its
+// own, also when the series menu has dropped series before it; a second
+// reading (a different fit of the data set) leaves nothing of the first.
+TEST(CurveMenus, PithOffsetsAreReadForTheSeriesOfTheDataFile) {
+  DialogueRun run("curve-rcs-pith");
+  for (const char* id : {"A", "B", "C", "D"}) testing::addSeries(run.state.series, id, 1900, 30);
+  run.state.noteLoad();
+  // The series menu kept B and D.
+  run.state.loadOrder[0] = 1;
+  run.state.loadOrder[1] = 3;
+  run.state.series.count = 2;
+  run.dir.write("four.txt", "  10\n  20\n  30\n  40\n");
+  run.dir.write("two.txt", "   5\n   6\n");
+  chooseCurve(run, {"-2", "", "T", "four.txt", "1", "0"});
+  EXPECT_TRUE(run.state.settings.pithFlag);
+  EXPECT_EQ(run.state.pith[0], 20);
+  EXPECT_EQ(run.state.pith[1], 40);
+  EXPECT_EQ(run.state.pith[2], 0);
+  EXPECT_EQ(run.state.pith[3], 0);
+  chooseCurve(run, {"-2", "", "T", "two.txt", "1", "0"});
+  EXPECT_EQ(run.state.pith[0], 6);
+  EXPECT_EQ(run.state.pith[1], 0) << "the file has no offset for the fourth series";
+  EXPECT_NE(run.console.output().find("\n Warning: 2 pith offsets were read for the 4 series of site.rwl;\n"
+                                      " the series from number 3 on get the offset 0.\n"),
+            std::string::npos);
 }
 
 // Mended: regional-curve mode used to stay on once chosen, so a later

@@ -19,7 +19,7 @@ using testing::ScratchDir;
 
 const std::string kQuestion = "\n Use a pith offset file? [T]rue or <[F]>alse     ==> ";
 
-// As both programs call it: no file is ever read, whatever the answer.
+// A caller that does not allow a file: no file is read, whatever the answer.
 TEST(Pithy, WithoutFileReadingEveryOffsetIsZero) {
   for (const char* answer : {"T", "F", "", "t"}) {
     std::array<int, 4> offsets{5, 6, 7, 8};
@@ -47,7 +47,7 @@ TEST(Pithy, ReadsExactlyAsManyOffsetsAsThereArePlaces) {
   dir.write("offs.txt", "header line\n  10\n   0\n 248\n  -3\n   7\n");
   std::array<int, 5> offsets{};
   ScriptedConsole console({"T", "missing.txt", "", "offs.txt", "1", "1"});
-  EXPECT_TRUE(pithy(console, offsets, true, "site.rwl" + std::string(42, ' ')));
+  EXPECT_EQ(pithy(console, offsets, true, "site.rwl" + std::string(42, ' ')), 5u);
   EXPECT_EQ(offsets, (std::array<int, 5>{10, 0, 248, -3, 7}));
   EXPECT_EQ(console.output(),
             kQuestion +
@@ -146,7 +146,7 @@ TEST(Pithy, ReadsTheGusPearsonOffsets) {
   std::filesystem::copy_file(testing::testDataFile("gp_pith_offsets.txt"), dir.path() / "gp_pith.txt");
   std::vector<int> offsets(58, -1);
   ScriptedConsole console({"T", "gp_pith.txt", "1", "0"});
-  ASSERT_TRUE(pithy(console, offsets, true, "gp.rwl"));
+  EXPECT_EQ(pithy(console, offsets, true, "gp.rwl"), 58u);
   EXPECT_EQ(offsets[0], 78);
   EXPECT_EQ(offsets[1], 91);
   EXPECT_EQ(offsets[2], 147);
