@@ -161,11 +161,13 @@ int runBatchProgram(const PlotSession& plots, int threads) {
   DataSetLoader loader(loadOptionsFor(profile));
   BatchFiles files;
 
+  askListFile(*state, files, console);
+  // Mended: the collection files were emptied before the list file was
+  // asked for, so a mistyped list name (or the end of the input there)
+  // destroyed the previous run's collections.
   for (std::size_t k = 0; k < kBatchChronologyFileNames.size(); ++k) {
     files.collections[k].create(std::string(kBatchChronologyFileNames[k]));
   }
-
-  askListFile(*state, files, console);
 
   while (auto line = files.list.readLine()) {
     state->dataFileName = fixedField(*line, kNameFieldLength);

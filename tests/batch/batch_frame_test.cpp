@@ -323,7 +323,31 @@ TEST(BatchFrame, EndOfConsoleInputStopsWithStatusOne) {
   ScratchDir dir("eof");
   ScriptedConsole console;
   EXPECT_EQ(runBatch(console).status, kExitInputEnded);
-  for (const char* name : {"STD_Crns.txt", "SSF_Crns.txt"}) EXPECT_TRUE(dir.exists(name));
+}
+
+// Mended: the collection files were emptied at start-up, before the list
+// file was asked for, so a mistyped list name followed by the end of the
+// input (or an interrupt) destroyed the previous run's collections. They
+// are created once the list file is open, with the dialogue unchanged.
+TEST(BatchFrame, CollectionFilesAreCreatedOnlyOnceTheListFileIsOpen) {
+  ScratchDir dir("collections-kept");
+  const std::vector<std::string> names = {"STD_Crns.txt", "SSF_Crns.txt", "STDSTB_Crns.txt", "SSFSTB_Crns.txt"};
+  for (const std::string& name : names) dir.write(name, "previous run\n");
+  dir.write("empty.lst", "");
+
+  ScriptedConsole mistyped({"emty.lst"});
+  EXPECT_EQ(runBatch(mistyped).status, kExitInputEnded);
+  for (const std::string& name : names) EXPECT_EQ(dir.read(name), "previous run\n") << name;
+
+  ScriptedConsole corrected({"emty.lst", "empty.lst", ""});
+  EXPECT_EQ(runBatch(corrected).status, kExitNormal);
+  for (const std::string& name : names) EXPECT_EQ(dir.read(name), "") << name;
+  const std::string& out = corrected.output();
+  EXPECT_NE(out.find("==> \n Signal Free list file not found: emty.lst"), std::string::npos);
+  EXPECT_NE(out.find("==> \n Signal Free list file opened: empty.lst" + std::string(41, ' ') +
+                     "\n\n Normal termination of program Tolvenard_TolvenardsBatch\n"),
+            std::string::npos)
+      << out;
 }
 
 // A list naming data sets of the same name in different folders gets one
