@@ -107,6 +107,12 @@ FreeReadStatus readFreeAnswer(Console& console, float& value, std::string* answe
 
 char firstChar(std::string_view answer) { return answer.empty() ? ' ' : answer.front(); }
 
+bool isSlashAlone(std::string_view answer) {
+  const std::size_t first = answer.find_first_not_of(' ');
+  return first != std::string_view::npos && answer[first] == '/' &&
+         answer.find_first_not_of(' ', first + 1) == std::string_view::npos;
+}
+
 bool answersTrue(std::string_view answer) {
   switch (firstChar(answer)) {
     case ' ':

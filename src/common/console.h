@@ -144,6 +144,11 @@ FreeReadStatus readFreeAnswer(Console& console, float& value, std::string* answe
 // The first character of an answer, or a blank for an empty answer.
 char firstChar(std::string_view answer);
 
+// At a prompt that reads a file name, the answer that ends the program:
+// "/" alone, blanks aside. A name that begins with "/" is a path from the
+// root of the file system, not a request to stop.
+bool isSlashAlone(std::string_view answer);
+
 // A "[T]rue or <[F]>alse" answer: an empty line, F, f, N and n mean no;
 // anything else means yes.
 bool answersTrue(std::string_view answer);

@@ -43,7 +43,8 @@ std::string askFileName(Console& console, std::string_view dataFileName) {
     writeLine(console, "");
     writePrompt(console, "Okay? So enter pith offset file name here", kArrowColumn);
     const std::string name = readAnswerField(console, kFileNameLength);
-    if (name[0] == '/') throw UserStop();
+    // Mended: as at the data-file prompt, an absolute path ended the program.
+    if (isSlashAlone(name)) throw UserStop();
     TextInput probe;
     if (probe.open(std::string(trimRight(name)))) return name;
     writeLine(console, "");

@@ -37,7 +37,7 @@ struct SingleFiles {
   throw ProgramStop(kExitAbnormal);
 }
 
-// The file-name prompt until a data file opens; "/" ends the program.
+// The file-name prompt until a data file opens; "/" alone ends the program.
 // Opening is the existence test, so a file cannot vanish between the two.
 void openDataFile(BatchRunState& state, TextInput& data, Console& console) {
   for (;;) {
@@ -45,7 +45,9 @@ void openDataFile(BatchRunState& state, TextInput& data, Console& console) {
     writePrompt(console, "Enter data file name to process (/ to exit)", kArrowColumn);
     state.dataFileName = readAnswerField(console, kNameFieldLength);
     const std::string& name = state.dataFileName;
-    if (name[0] == '/') throw UserStop();
+    // Mended: any name beginning with "/" ended the program, so a data
+    // file could not be named by its absolute path.
+    if (isSlashAlone(name)) throw UserStop();
     if (name[0] == ' ' && name[1] == ' ') {
       writeMessage(console, " There was an error reading your entry.");
       pause(console, " Hit return to enter a new file name or / to exit program.");

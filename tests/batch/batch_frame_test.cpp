@@ -168,6 +168,16 @@ TEST(BatchFrame, EmptyListFileEndsNormallyWithEmptyCollectionFiles) {
   EXPECT_EQ(console.answersLeft(), 0u);
 }
 
+// The list-file prompt has no way out: a name beginning with "/" is a
+// path from the root, as "/" alone is a name (above).
+TEST(BatchFrame, AListFileNamedByItsAbsolutePathOpens) {
+  ScratchDir dir("absolute-list");
+  dir.write("empty.lst", "");
+  ScriptedConsole console({"/proc/self/cwd/empty.lst", ""});
+  EXPECT_EQ(runBatch(console).status, kExitNormal);
+  EXPECT_NE(console.output().find("==> \n Signal Free list file opened: /proc/self/cwd/empty.lst"), std::string::npos);
+}
+
 TEST(BatchFrame, MissingDataFileEndsTheRunAtThatLine) {
   ScratchDir dir("nodata");
   dir.write("run.lst", "no such file.rwl\nother.rwl\n");

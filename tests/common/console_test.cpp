@@ -89,6 +89,14 @@ TEST(Answers, TrueFalseQuestionsTakeNAsNo) {
   for (const char* yes : {"T", "t", "true", "Y", "y", "x", "1"}) EXPECT_TRUE(answersTrue(yes)) << yes;
 }
 
+// At a file-name prompt only "/" alone, blanks aside, ends the program.
+TEST(Answers, OnlyASlashAloneStopsAtAFileNamePrompt) {
+  for (const char* stop : {"/", " /", "/  ", "  /  "}) EXPECT_TRUE(isSlashAlone(stop)) << stop;
+  for (const char* name : {"", "  ", "/home/user/site.rwl", "//", "/ x", "./site.rwl", "site/"}) {
+    EXPECT_FALSE(isSlashAlone(name)) << name;
+  }
+}
+
 TEST(FreeAnswer, SkipsEmptyLinesAndKeepsTheValueOnANull) {
   struct Case {
     std::vector<std::string> lines;

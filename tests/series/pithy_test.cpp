@@ -139,9 +139,27 @@ TEST(Pithy, MethodAnswerThatIsNotANumberEndsWithAReadError) {
   }
 }
 
+// Mended: any name beginning with "/" ended the program, so an offset
+// file could not be named by its absolute path. Only "/" alone (blanks
+// aside) ends it; "/proc/self/cwd/..." is an absolute name of the scratch
+// folder short enough for the 50-character field.
+TEST(Pithy, AnAbsolutePathIsAFileNameAndOnlyASlashAloneEnds) {
+  ScratchDir dir("pithy-absolute");
+  dir.write("offs.txt", "   4\n  12\n");
+  std::array<int, 2> offsets{};
+  ScriptedConsole console({"T", "/no/such/offsets.txt", "", "/proc/self/cwd/offs.txt", "1", "0"});
+  EXPECT_TRUE(pithy(console, offsets, true, "site.rwl"));
+  EXPECT_EQ(offsets, (std::array<int, 2>{4, 12}));
+  EXPECT_NE(console.output().find("\n\n          File > /no/such/offsets.txt      < not found\n"), std::string::npos);
+  EXPECT_NE(console.output().find(" Reading offset file: /proc/self/cwd/offs.txt"), std::string::npos);
+
+  for (const char* stop : {"/", " /", "/   "}) {
+    ScriptedConsole quit({"T", stop});
+    EXPECT_THROW(pithy(quit, offsets, true, "site.rwl"), UserStop) << stop;
+  }
+}
+
 TEST(Pithy, ReadsTheGusPearsonOffsets) {
-  // The name is typed relative to the working directory (an absolute path
-  // begins with the "/" that ends the program there).
   ScratchDir dir("pithy-gp");
   std::filesystem::copy_file(testing::testDataFile("gp_pith_offsets.txt"), dir.path() / "gp_pith.txt");
   std::vector<int> offsets(58, -1);

@@ -62,14 +62,32 @@ TEST(SingleFrame, FileNamePromptCases) {
     EXPECT_EQ(countOf(r.out, kNameFieldPrompt), 2u) << c.typed;
     EXPECT_EQ(r.answersLeft, 0u) << c.typed;
   }
-  // "/" in the first position ends the program at once, without a message.
-  for (const char* typed : {"/", "/data"}) {
+  // "/" alone (blanks aside) ends the program at once, without a message.
+  for (const char* typed : {"/", " /", "/   "}) {
     const SingleResult r = runSingle({typed});
     EXPECT_EQ(r.status, kExitUserStop) << typed;
     EXPECT_TRUE(r.out.ends_with(kNameFieldPrompt)) << typed;
     EXPECT_EQ(r.err, "") << typed;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // no report for a name not found
+}
+
+// Mended: a name beginning with "/" ended the program with status 4 and
+// no message, so no data file could be named by its absolute path. It is
+// a file name: looked for like any other, and loaded when it is there.
+// "/proc/self/cwd/..." is an absolute name of the scratch folder short
+// enough for the 50-character field.
+TEST(SingleFrame, AnAbsolutePathIsAFileName) {
+  ScratchDir dir("single-absolute");
+  testing::copyTestData(dir, "nm046.rwl");
+  const SingleResult r = runSingle({"/home/user/site.rwl", "", "/proc/self/cwd/nm046.rwl", "1", "/"});
+  EXPECT_EQ(r.status, kExitUserStop);
+  EXPECT_NE(r.out.find(kNameFieldPrompt + notFound("/home/user/site.rwl      ")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" Total series read in:            8  1681  1969   289\n"), std::string::npos);
+  EXPECT_EQ(r.answersLeft, 0u);
+  // The outputs go beside the data file, named from its path.
+  EXPECT_NE(dir.read("nm046_out_vTolvenards_2019.txt").find(" DATA FILE TO PROCESS: /proc/self/cwd/nm046.rwl"),
+            std::string::npos);
 }
 
 TEST(SingleFrame, FailedLoadOffersTryAgainOrQuit) {
