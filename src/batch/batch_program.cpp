@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -169,7 +171,14 @@ int runBatchProgram(const PlotSession& plots, int threads) {
     files.collections[k].create(std::string(kBatchChronologyFileNames[k]));
   }
 
-  while (auto line = files.list.readLine()) {
+  for (;;) {
+    std::optional<std::string> line;
+    try {
+      line = files.list.readLine();
+    } catch (const LineTooLong& stop) {
+      endRunWith(files, console, " " + stop.message());
+    }
+    if (!line) break;
     state->dataFileName = fixedField(*line, kNameFieldLength);
     // Mended: an empty or blank line (a trailing one is common) ended the
     // whole run as a data file that would not open.

@@ -1,8 +1,13 @@
 #include "common/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -22,22 +27,47 @@ bool onlyBlanks(std::string_view line) { return line.find_first_not_of(" \t") ==
 // The bytes that end a run of plain characters within a line.
 bool special(char c) { return c == '\n' || c == '\r' || c == '\t' || c == kDosEndOfFile; }
 
+bool isRegularFile(const struct stat& info) { return S_ISREG(info.st_mode); }
+
+// The bytes that may follow a DOS end-of-file byte at the end of a file.
+bool endPadding(char c) { return c == kDosEndOfFile || c == '\n' || c == '\r' || c == ' ' || c == '\t'; }
+
 }  // namespace
+
+LineTooLong::LineTooLong(const std::string& path, int lineNumber)
+    : ProgramStop(kExitAbnormal, fmt::format("File {}, line {}: the line is longer than {} characters, more than "
+                                             "any layout can use; the file is read no further.",
+                                             path, lineNumber, kMaxLineLength)) {}
+
+TextInput::~TextInput() { close(); }
 
 bool TextInput::open(const std::string& path) {
   close();
   path_ = path;
-  // A directory opens as a stream on this platform but reads nothing.
-  std::error_code ec;
-  if (holdsNul(path) || std::filesystem::is_directory(path, ec)) return false;
-  if (file_.open(path, std::ios::in | std::ios::binary) == nullptr) return false;
+  if (holdsNul(path)) return false;
+  // Mended: a FIFO blocked the program for ever, /dev/zero filled the
+  // memory, a folder read as an empty file. Only a regular file is read;
+  // its type is looked at before the open (opening a device may act on
+  // it) and again on the open descriptor, in case the name changed in
+  // between. Opened without waiting, so that a FIFO put there meanwhile
+  // cannot block the open itself; a regular file reads the same.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !isRegularFile(info)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::fstat(fd, &info) != 0 || !isRegularFile(info)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
   if (buffer_.size() < kChunk) buffer_.resize(kChunk);
   restart();
   return true;
 }
 
 void TextInput::close() {
-  if (file_.is_open()) file_.close();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   restart();
 }
 
@@ -51,9 +81,17 @@ void TextInput::restart() {
 }
 
 void TextInput::rewind() {
-  if (!file_.is_open()) return;
-  file_.pubseekpos(0, std::ios::in);
+  if (fd_ < 0) return;
+  ::lseek(fd_, 0, SEEK_SET);
   restart();
+}
+
+std::size_t TextInput::readChunk(char* to) {
+  ssize_t got = 0;
+  do {
+    got = ::read(fd_, to, kChunk);
+  } while (got < 0 && errno == EINTR);
+  return got > 0 ? static_cast<std::size_t>(got) : 0;  // 0: the end of the file (a read error ends it too)
 }
 
 int TextInput::peek(std::size_t ahead) {
@@ -65,19 +103,26 @@ int TextInput::peek(std::size_t ahead) {
       next_ = 0;
     }
     if (end_ + kChunk > buffer_.size()) buffer_.resize(end_ + kChunk);
-    const std::streamsize got = file_.sgetn(buffer_.data() + end_, static_cast<std::streamsize>(kChunk));
-    if (got <= 0) return -1;  // the end of the file (a read error ends it too)
-    end_ += static_cast<std::size_t>(got);
+    const std::size_t got = readChunk(buffer_.data() + end_);
+    if (got == 0) return -1;
+    end_ += got;
   }
   return static_cast<unsigned char>(buffer_[next_ + ahead]);
 }
 
 bool TextInput::onlyEndPaddingFollows() {
-  for (std::size_t k = 0;; ++k) {
-    const int c = peek(k);
-    if (c < 0) return true;
-    if (c != kDosEndOfFile && c != '\n' && c != '\r' && c != ' ' && c != '\t') return false;
-  }
+  const auto padding = [](const char* from, const char* to) { return std::all_of(from, to, endPadding); };
+  if (!padding(buffer_.data() + next_, buffer_.data() + end_)) return false;
+  // The rest of the file is looked at chunk by chunk behind the unread
+  // bytes, without keeping it (padding can be as long as the file), and
+  // reading goes on from where it stood.
+  const off_t resume = ::lseek(fd_, 0, SEEK_CUR);
+  if (end_ + kChunk > buffer_.size()) buffer_.resize(end_ + kChunk);
+  char* const scratch = buffer_.data() + end_;
+  bool only = true;
+  for (std::size_t got; only && (got = readChunk(scratch)) > 0;) only = padding(scratch, scratch + got);
+  ::lseek(fd_, resume, SEEK_SET);
+  return only;
 }
 
 std::optional<std::string> TextInput::readLine() {
@@ -92,7 +137,7 @@ bool TextInput::readRawLine(std::string& line) { return nextLine(line, false); }
 
 bool TextInput::nextLine(std::string& line, bool expandTabs) {
   line.clear();
-  if (!file_.is_open() || ended_) return false;
+  if (fd_ < 0 || ended_) return false;
   bool tabExpanded = false;
   if (atStart_) {
     atStart_ = false;
@@ -103,6 +148,9 @@ bool TextInput::nextLine(std::string& line, bool expandTabs) {
     if (mark) next_ += kByteOrderMark.size();
   }
   while (true) {
+    // Mended: a file of one endless line took memory until the program
+    // failed. Checked as the line grows, so that it never grows far.
+    if (line.size() > kMaxLineLength) throw LineTooLong(path_, lineNumber_ + 1);
     if (next_ == end_ && peek(0) < 0) {
       // A last line without a line end is still a line, unless it is
       // blanks only (editors leave them; no layout holds data there).
@@ -134,13 +182,15 @@ bool TextInput::nextLine(std::string& line, bool expandTabs) {
     if (c == '\r') {
       // CR LF is one line end, and so is CR CR LF (a CRLF file whose line
       // ends were converted once more); any other CR ends a line by itself.
+      // The run of CRs looked at is bounded as a line is.
       std::size_t k = 0;
-      while (peek(k) == '\r') ++k;
+      while (k < kMaxLineLength && peek(k) == '\r') ++k;
       if (peek(k) == '\n') next_ += k + 1;
       break;
     }
     line.push_back(c);  // a raw TAB, or a Ctrl-Z with text after it: an ordinary byte
   }
+  if (line.size() > kMaxLineLength) throw LineTooLong(path_, lineNumber_ + 1);
   ++lineNumber_;
   if (tabExpanded && firstTabLine_ == 0) firstTabLine_ = lineNumber_;
   return true;

@@ -12,21 +12,39 @@
 
 namespace tolv {
 
+// The longest line an input file may hold: more than any layout can use
+// (a Multiple Columns row of 3000 columns is far shorter), and a bound on
+// the memory a file of one endless line takes.
+inline constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+// A line of an input file is longer than kMaxLineLength: the file is read
+// no further. The message names the file and the line.
+class LineTooLong : public ProgramStop {
+ public:
+  LineTooLong(const std::string& path, int lineNumber);
+};
+
 // A text file read line by line. A line ends at LF, CRLF or a lone CR
 // (files saved on Windows and on old Macs read alike); the last line needs
 // no line end, but blanks after the last line end are no line; a DOS
 // end-of-file byte (Ctrl-Z) with nothing but line ends,
 // blanks or more Ctrl-Z after it ends the file; a UTF-8 byte-order mark
 // before the first line is passed over. Lines come with each TAB expanded
-// to blanks up to the next multiple of 8 columns. Closed when it goes out
-// of scope.
+// to blanks up to the next multiple of 8 columns; a line longer than
+// kMaxLineLength throws LineTooLong. Closed when it goes out of scope.
 class TextInput {
  public:
-  // Opens an existing file; false when it cannot be opened (a directory,
-  // or a name holding a NUL byte, which no file can have).
+  TextInput() = default;
+  TextInput(const TextInput&) = delete;
+  TextInput& operator=(const TextInput&) = delete;
+  ~TextInput();
+  // Opens an existing regular file; false when it cannot be opened, when
+  // it is no regular file (a folder; a FIFO, which would wait for a writer
+  // for ever; a device such as /dev/zero, which never ends) or when the
+  // name holds a NUL byte, which no file can have.
   bool open(const std::string& path);
   void close();
-  bool isOpen() const { return file_.is_open(); }
+  bool isOpen() const { return fd_ >= 0; }
   // The next line, or nullopt at the end of the file.
   std::optional<std::string> readLine();
   // The same into a caller's buffer (reused, so bulk readers allocate
@@ -49,12 +67,14 @@ class TextInput {
   // The byte `ahead` places past the read position, reading more of the
   // file as needed; -1 past the end of the file.
   int peek(std::size_t ahead);
+  // Reads up to kChunk bytes of the file to `to`; 0 at its end.
+  std::size_t readChunk(char* to);
   // Whether only line ends, blanks and Ctrl-Z follow the read position.
   bool onlyEndPaddingFollows();
   void restart();
   bool nextLine(std::string& line, bool expandTabs);
 
-  std::filebuf file_;
+  int fd_ = -1;
   std::vector<char> buffer_;
   std::size_t next_ = 0;  // read position in buffer_
   std::size_t end_ = 0;   // end of the bytes read into buffer_

@@ -179,6 +179,15 @@ int DataSetLoader::finished(Console& console, const TextInput& data, const Serie
 }
 
 int DataSetLoader::loaddat(Console& console, TextInput& data, SeriesSet& set) {
+  try {
+    return chooseAndRead(console, data, set);
+  } catch (const LineTooLong& stop) {
+    writeMessage(console, " " + stop.message());
+    return failed(console);
+  }
+}
+
+int DataSetLoader::chooseAndRead(Console& console, TextInput& data, SeriesSet& set) {
   assert(set.years.capacity() >= options_.limits.maxSeries);
   std::string skipped;
   while (true) {

@@ -56,12 +56,15 @@ class DataSetLoader {
   // summary row, titles for the Tucson layouts) and returns kLoadOk or
   // kLoadFailed. Rows of `set.values` past each series are left as the
   // caller put them (the callers fill the matrix with kMissingValue).
-  // An answer the dialogue cannot take ends the program: ProgramStop.
+  // An answer the dialogue cannot take ends the program: ProgramStop. A
+  // line of the file longer than any layout can use fails the load.
   int loaddat(Console& console, TextInput& data, SeriesSet& set);
 
   const LoadOptions& options() const { return options_; }
 
  private:
+  // The menu and the reading of the layout chosen.
+  int chooseAndRead(Console& console, TextInput& data, SeriesSet& set);
   int loadTucson(Console& console, TextInput& data, SeriesSet& set, TucsonLayout layout);
   int failed(Console& console);
   // A data set read whole: its span checked against the storage, then the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "batch/batch_program.h"
 #include "batch_run_fixture.h"
@@ -176,6 +177,44 @@ TEST(BatchFrame, AListFileNamedByItsAbsolutePathOpens) {
   ScriptedConsole console({"/proc/self/cwd/empty.lst", ""});
   EXPECT_EQ(runBatch(console).status, kExitNormal);
   EXPECT_NE(console.output().find("==> \n Signal Free list file opened: /proc/self/cwd/empty.lst"), std::string::npos);
+}
+
+// Mended: a FIFO named at the list-file prompt or in the list blocked the
+// program for ever, /dev/zero filled the memory until the program failed,
+// a folder read as an empty list. Only a regular file opens: anything
+// else is refused as a file that does not open.
+TEST(BatchFrame, FoldersFifosAndDevicesAreFilesThatDoNotOpen) {
+  ScratchDir dir("not-files");
+  std::filesystem::create_directory(dir.path() / "folder");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  dir.write("empty.lst", "");
+  ScriptedConsole prompt({"folder", "fifo", "/dev/zero", "empty.lst", ""});
+  EXPECT_EQ(runBatch(prompt).status, kExitNormal);
+  for (const std::string name : {"folder", "fifo", "/dev/zero"}) {
+    EXPECT_NE(prompt.output().find("==> \n Signal Free list file not found: " + name + std::string(50 - name.size(), ' ')),
+              std::string::npos)
+        << name;
+  }
+
+  for (const std::string name : {"folder", "fifo", "/dev/zero"}) {
+    dir.write("run.lst", name + "\n");
+    ScriptedConsole list({"run.lst", "", ""});
+    EXPECT_EQ(runBatch(list).status, kExitAbnormal) << name;
+    EXPECT_NE(list.output().find("\n\n WTF! Error opening data file: " + name), std::string::npos) << name;
+  }
+}
+
+// Mended: a list file of one endless line was read into memory whole. The
+// run ends at a line longer than any layout can use, naming it.
+TEST(BatchFrame, AListLineLongerThanAnyLayoutEndsTheRunNamingIt) {
+  ScratchDir dir("long-list-line");
+  dir.write("run.lst", std::string(kMaxLineLength + 1, 'a') + "\n");
+  ScriptedConsole console({"run.lst", ""});
+  EXPECT_EQ(runBatch(console).status, kExitAbnormal);
+  EXPECT_NE(console.output().find("\n\n File run.lst, line 1: the line is longer than 65536 characters"),
+            std::string::npos);
+  EXPECT_EQ(console.output().find("being processed"), std::string::npos);
+  EXPECT_EQ(console.answersLeft(), 0u);
 }
 
 TEST(BatchFrame, MissingDataFileEndsTheRunAtThatLine) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/line_endings.h"
 #include "support/scratch_dir.h"
@@ -93,7 +94,7 @@ TEST(TextInput, RewindStartsAgainAfterTheEndAndTheMark) {
 // Lines longer than the reading chunk, and line ends that straddle it.
 TEST(TextInput, LongLinesCrossTheReadingChunk) {
   ScratchDir dir("text_input_long");
-  const std::string longLine(200000, 'x');
+  const std::string longLine(kMaxLineLength, 'x');
   std::string content = longLine + "\r\n";
   std::vector<std::string> expected = {longLine};
   for (int k = 0; k < 20000; ++k) {
@@ -107,6 +108,68 @@ TEST(TextInput, LongLinesCrossTheReadingChunk) {
   std::string line;
   while (in.readLine(line)) got.push_back(line);
   EXPECT_EQ(got, expected);
+}
+
+// Mended: a file of one endless line was read into memory whole, until
+// the program failed; the reading stops at the first line longer than
+// any layout can use, naming the file and the line.
+TEST(TextInput, ALineLongerThanTheLimitStopsTheReadingNamingFileAndLine) {
+  ScratchDir dir("text_input_too_long");
+  for (const char filler : {'x', '\t'}) {  // a TAB counts as the blanks it stands for
+    const std::size_t length = filler == '\t' ? kMaxLineLength / 8 + 1 : kMaxLineLength + 1;
+    dir.write("f.txt", "one\ntwo\n" + std::string(length, filler) + "\nfour\n");
+    TextInput in;
+    ASSERT_TRUE(in.open("f.txt"));
+    std::string line;
+    EXPECT_TRUE(in.readLine(line));
+    EXPECT_TRUE(in.readLine(line));
+    try {
+      in.readLine(line);
+      FAIL() << "no stop";
+    } catch (const LineTooLong& stop) {
+      EXPECT_EQ(stop.status(), kExitAbnormal);
+      EXPECT_NE(stop.message().find("File f.txt, line 3: the line is longer than 65536 characters"),
+                std::string::npos)
+          << stop.message();
+    }
+  }
+}
+
+// DOS end-of-file padding longer than the reading chunk is looked at
+// without keeping it, and the reading goes on where it stood when other
+// bytes follow it.
+TEST(TextInput, LongPaddingAfterCtrlZ) {
+  ScratchDir dir("text_input_padding");
+  std::string padding;
+  for (int k = 0; k < 100000; ++k) padding += "\r\n";
+  EXPECT_EQ(readFile(dir, "a\n\x1a" + padding), (std::vector<std::string>{"a"}));
+  dir.write("f.txt", "a\n\x1a" + padding + "b\n");
+  TextInput in;
+  ASSERT_TRUE(in.open("f.txt"));
+  std::vector<std::string> got;
+  std::string line;
+  while (in.readLine(line)) got.push_back(line);
+  ASSERT_EQ(got.size(), 100002u);
+  EXPECT_EQ(got[1], "\x1a");
+  EXPECT_EQ(got.back(), "b");
+}
+
+// Mended: a FIFO blocked the open for ever, /dev/zero was read until the
+// memory ran out. Only regular files open (a link to one too).
+TEST(TextInput, OnlyRegularFilesOpen) {
+  ScratchDir dir("text_input_types");
+  dir.write("site.rwl", "a\n");
+  std::filesystem::create_directory(dir.path() / "folder");
+  std::filesystem::create_symlink("site.rwl", dir.path() / "link.rwl");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  TextInput in;
+  for (const char* name : {"folder", "fifo", "/dev/zero", "/dev/null"}) {
+    if (!std::filesystem::exists(name)) continue;
+    EXPECT_FALSE(in.open(name)) << name;
+    EXPECT_FALSE(in.isOpen()) << name;
+  }
+  ASSERT_TRUE(in.open("link.rwl"));
+  EXPECT_EQ(in.readLine(), "a");
 }
 
 TEST(TextInput, NamesThatNameNoFileDoNotOpen) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/output_text.h"
 #include "series/load_support.h"
@@ -152,6 +153,14 @@ TEST(Pithy, AnAbsolutePathIsAFileNameAndOnlyASlashAloneEnds) {
   EXPECT_EQ(offsets, (std::array<int, 2>{4, 12}));
   EXPECT_NE(console.output().find("\n\n          File > /no/such/offsets.txt      < not found\n"), std::string::npos);
   EXPECT_NE(console.output().find(" Reading offset file: /proc/self/cwd/offs.txt"), std::string::npos);
+
+  // Mended: a FIFO blocked the program for ever. A folder and a FIFO are
+  // names that do not open.
+  std::filesystem::create_directory(dir.path() / "folder");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  ScriptedConsole notFiles({"T", "folder", "", "fifo", "", "/"});
+  EXPECT_THROW(pithy(notFiles, offsets, true, "site.rwl"), UserStop);
+  EXPECT_EQ(countOf(notFiles.output(), " < not found\n"), 2u);
 
   for (const char* stop : {"/", " /", "/   "}) {
     ScriptedConsole quit({"T", stop});

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "common/text_file.h"
 #include "single_run_fixture.h"
 
 namespace tolv {
@@ -88,6 +90,44 @@ TEST(SingleFrame, AnAbsolutePathIsAFileName) {
   // The outputs go beside the data file, named from its path.
   EXPECT_NE(dir.read("nm046_out_vTolvenards_2019.txt").find(" DATA FILE TO PROCESS: /proc/self/cwd/nm046.rwl"),
             std::string::npos);
+}
+
+// Mended: a FIFO blocked the program for ever, /dev/zero filled the
+// memory until the program failed, a folder loaded as an empty file. Only
+// a regular file opens; anything else is a name that does not open.
+TEST(SingleFrame, NamesOfFoldersFifosAndDevicesDoNotOpen) {
+  ScratchDir dir("single-not-files");
+  std::filesystem::create_directory(dir.path() / "folder.rwl");
+  ASSERT_EQ(::mkfifo("fifo.rwl", 0600), 0);
+  std::vector<std::string> answers;
+  std::vector<std::string> names = {"folder.rwl", "fifo.rwl"};
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    if (std::filesystem::exists(device)) names.push_back(device);
+  }
+  for (const std::string& name : names) answers.insert(answers.end(), {name, ""});
+  answers.push_back("/");
+  const SingleResult r = runSingle(answers);
+  EXPECT_EQ(r.status, kExitUserStop);
+  for (const std::string& name : names) {
+    EXPECT_NE(r.out.find(kNameFieldPrompt + notFound(name + std::string(25 - name.size(), ' '))), std::string::npos)
+        << name;
+  }
+  EXPECT_EQ(r.answersLeft, 0u);
+}
+
+// Mended: a line of any length was read into memory whole. A line longer
+// than any layout can use fails the load, naming the file and the line.
+TEST(SingleFrame, ALineLongerThanAnyLayoutFailsTheLoad) {
+  ScratchDir dir("single-long-line");
+  dir.write("long.rwl", "GAP1    1701   100   120   130   999\n" + std::string(kMaxLineLength + 1, '1') + "\n");
+  const SingleResult r = runSingle({"long.rwl", "1", "", "q"});
+  EXPECT_EQ(r.status, kExitAbnormal);
+  EXPECT_NE(r.out.find("==> \n File long.rwl, line 2: the line is longer than 65536 characters, more than any "
+                       "layout can use; the file is read no further.\n"
+                       "\n Input data not read in successfully\n"),
+            std::string::npos)
+      << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find(kRetryPrompt), std::string::npos);
 }
 
 TEST(SingleFrame, FailedLoadOffersTryAgainOrQuit) {
