@@ -14,8 +14,10 @@ namespace tolv::bench {
 class AnsweringConsole final : public Console {
  public:
   std::optional<std::string> readLine() override { return std::string(); }
-  void write(std::string_view) override {}
-  void writeError(std::string_view) override {}
+
+ private:
+  void show(std::string_view) override {}
+  void showError(std::string_view) override {}
 };
 
 }  // namespace tolv::bench

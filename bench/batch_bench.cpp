@@ -59,10 +59,11 @@ class ListThenDefaults final : public Console {
     listGiven_ = true;
     return list_;
   }
-  void write(std::string_view) override {}
-  void writeError(std::string_view) override {}
 
  private:
+  void show(std::string_view) override {}
+  void showError(std::string_view) override {}
+
   std::string list_;
   bool listGiven_ = false;
 };

@@ -79,7 +79,7 @@ void announce(BatchRunState& state, BatchFiles& files, Console& console) {
 
 // Mended: a name holding a control character (a NUL byte) opened a file
 // of the name cut there. No file has such a name: the run ends as for a
-// data file that would not open, with the character shown.
+// data file that would not open (the console shows the character as "?").
 void refuseControlCharacters(const std::string& name, BatchFiles& files, Console& console) {
   const auto control = [](char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -91,9 +91,7 @@ void refuseControlCharacters(const std::string& name, BatchFiles& files, Console
                                     "(code {}) at position {}.",
                                     files.list.lineNumber(), static_cast<int>(static_cast<unsigned char>(*bad)),
                                     bad - name.begin() + 1));
-  std::string shown = name;
-  std::replace_if(shown.begin(), shown.end(), control, '?');
-  endRunWith(files, console, " WTF! Error opening data file: " + shown);
+  endRunWith(files, console, " WTF! Error opening data file: " + name);
 }
 
 // One pass over a data set: loading, dialogue, runs and outputs.

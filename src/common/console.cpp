@@ -1,5 +1,6 @@
 #include "common/console.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <type_traits>
@@ -23,9 +24,39 @@ std::optional<std::string> StreamConsole::readLine() {
   return line;
 }
 
-void StreamConsole::write(std::string_view text) { out_ << text; }
+namespace {
 
-void StreamConsole::writeError(std::string_view text) {
+bool shownAsIs(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 0x20 && u < 0x7F) || c == '\n';
+}
+
+// `text` as the console shows it, handed to `show`; copied only when a
+// byte has to change.
+template <typename Show>
+void showPrintable(std::string_view text, Show show) {
+  if (std::all_of(text.begin(), text.end(), shownAsIs)) {
+    show(text);
+    return;
+  }
+  std::string shown(text);
+  std::replace_if(shown.begin(), shown.end(), [](char c) { return !shownAsIs(c); }, '?');
+  show(shown);
+}
+
+}  // namespace
+
+void Console::write(std::string_view text) {
+  showPrintable(text, [this](std::string_view shown) { show(shown); });
+}
+
+void Console::writeError(std::string_view text) {
+  showPrintable(text, [this](std::string_view shown) { showError(shown); });
+}
+
+void StreamConsole::show(std::string_view text) { out_ << text; }
+
+void StreamConsole::showError(std::string_view text) {
   out_.flush();
   err_ << text;
   err_.flush();

@@ -13,25 +13,39 @@ namespace tolv {
 
 // The line-oriented console the dialogue runs on. Tests drive it with a
 // script; the programs use the standard streams.
+//
+// Titles, identifiers, lines of files and file names reach the console
+// among the program's own texts, which are printable ASCII. Whatever is
+// written is shown with every byte that is neither printable ASCII nor
+// the line end (LF) as "?", so that no file or answer can send the
+// terminal a control sequence (set its title, change its colours, move
+// the cursor). Mended: a title line holding escape sequences was shown
+// raw. The files the program writes keep such bytes as read.
 class Console {
  public:
   virtual ~Console() = default;
   // One raw input line without its line end; nullopt at the end of input.
   virtual std::optional<std::string> readLine() = 0;
   // Prompts and messages (standard output).
-  virtual void write(std::string_view text) = 0;
+  void write(std::string_view text);
   // Stop texts and failure reports (standard error).
-  virtual void writeError(std::string_view text) = 0;
+  void writeError(std::string_view text);
+
+ protected:
+  // The same texts as shown: printable ASCII and LF only.
+  virtual void show(std::string_view text) = 0;
+  virtual void showError(std::string_view text) = 0;
 };
 
 class StreamConsole final : public Console {
  public:
   StreamConsole(std::istream& in, std::ostream& out, std::ostream& err);
   std::optional<std::string> readLine() override;
-  void write(std::string_view text) override;
-  void writeError(std::string_view text) override;
 
  private:
+  void show(std::string_view text) override;
+  void showError(std::string_view text) override;
+
   std::istream& in_;
   std::ostream& out_;
   std::ostream& err_;
@@ -43,8 +57,6 @@ class ScriptedConsole final : public Console {
   explicit ScriptedConsole(std::vector<std::string> answers = {});
   void addAnswer(std::string line) { answers_.push_back(std::move(line)); }
   std::optional<std::string> readLine() override;
-  void write(std::string_view text) override { out_.append(text); }
-  void writeError(std::string_view text) override { err_.append(text); }
 
   const std::string& output() const { return out_; }
   const std::string& errors() const { return err_; }
@@ -52,6 +64,9 @@ class ScriptedConsole final : public Console {
   void clearOutput() { out_.clear(); err_.clear(); }
 
  private:
+  void show(std::string_view text) override { out_.append(text); }
+  void showError(std::string_view text) override { err_.append(text); }
+
   std::vector<std::string> answers_;
   std::size_t next_ = 0;
   std::string out_;

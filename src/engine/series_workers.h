@@ -20,11 +20,12 @@ namespace tolv {
 class BufferedConsole final : public Console {
  public:
   std::optional<std::string> readLine() override { return std::nullopt; }
-  void write(std::string_view text) override { text_.append(text); }
-  void writeError(std::string_view text) override { text_.append(text); }
   std::string& text() { return text_; }
 
  private:
+  void show(std::string_view text) override { text_.append(text); }
+  void showError(std::string_view text) override { text_.append(text); }
+
   std::string text_;
 };
 

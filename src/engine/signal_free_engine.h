@@ -114,10 +114,11 @@ class NonWaitingConsole final : public Console {
  public:
   explicit NonWaitingConsole(Console& console) : console_(console) {}
   std::optional<std::string> readLine() override { return std::string(); }
-  void write(std::string_view text) override { console_.write(text); }
-  void writeError(std::string_view text) override { console_.writeError(text); }
 
  private:
+  void show(std::string_view text) override { console_.write(text); }
+  void showError(std::string_view text) override { console_.writeError(text); }
+
   Console& console_;
 };
 

@@ -23,14 +23,13 @@ constexpr std::string_view kPageRuler =
     "     .........1.........2.........3.........4........5.........6.........7.........8.........9.........10";
 
 // The first 100 characters of a line as shown: padded with blanks, a TAB
-// shown as one blank, any other byte that is not printable ASCII as '?'.
+// shown as one blank (the console shows any other byte that is not
+// printable ASCII as '?').
 void shownText(std::string_view raw, std::string& text) {
   text.assign(kShownColumns, ' ');
   const std::size_t n = std::min(raw.size(), kShownColumns);
   for (std::size_t k = 0; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(raw[k]);
-    if (c == '\t') continue;
-    text[k] = (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    if (raw[k] != '\t') text[k] = raw[k];
   }
 }
 

@@ -217,6 +217,27 @@ TEST(BatchFrame, AListLineLongerThanAnyLayoutEndsTheRunNamingIt) {
   EXPECT_EQ(console.answersLeft(), 0u);
 }
 
+// Mended: a title line holding terminal escape sequences and a data-file
+// name of non-ASCII bytes reached the terminal raw. The console shows
+// such bytes as "?"; the report keeps the title and the name as read, and
+// is named with the name's own bytes.
+TEST(BatchFrame, ControlAndNonAsciiBytesReachTheConsoleAsQuestionMarks) {
+  ScratchDir dir("escapes");
+  const std::string title = "\x1b]0;owned\x07\x1b[31mRED TITLE";
+  const std::string name = "s\xc3\xa9te.rwl";
+  dir.write(name, title + "\n" + tucsonSeries("A1", 1701, {100, 120, 130}));
+  dir.write("run.lst", name + "\n");
+  ScriptedConsole console({"run.lst", "", "1", "/"});
+  EXPECT_EQ(runBatch(console).status, kExitUserStop);
+  const std::string& out = console.output();
+  EXPECT_TRUE(testing::onlyPrintable(out));
+  EXPECT_NE(out.find("\n Data set number   1 being processed: s??te.rwl"), std::string::npos);
+  EXPECT_NE(out.find("\n ?]0;owned??[31mRED TITLE\n"), std::string::npos);
+  const std::string report = dir.read("s\xc3\xa9te_out_vTolvenardsBatch.txt");
+  EXPECT_NE(report.find(" Data set number   1 being processed: " + name), std::string::npos);
+  EXPECT_NE(report.find("\n DATA TITLE: " + title), std::string::npos);
+}
+
 TEST(BatchFrame, MissingDataFileEndsTheRunAtThatLine) {
   ScratchDir dir("nodata");
   dir.write("run.lst", "no such file.rwl\nother.rwl\n");

@@ -126,6 +126,36 @@ TEST(FreeAnswer, SkipsEmptyLinesAndKeepsTheValueOnANull) {
   EXPECT_THROW(readFreeAnswer(onlyBlank, r), InputEnded);
 }
 
+// Mended: titles, identifiers and names from files and answers reached the
+// terminal raw, so a file could set the terminal's title or colours.
+// Every console shows each byte that is neither printable ASCII nor LF as
+// "?", on standard output and standard error alike.
+TEST(Console, ShowsControlAndNonAsciiBytesAsQuestionMarks) {
+  const struct {
+    std::string written;
+    std::string shown;
+  } cases[] = {
+      {" Plain text, printable ASCII ~ and LF\n", " Plain text, printable ASCII ~ and LF\n"},
+      {"\x1b]0;owned\x07\x1b[31mRED TITLE\n", "?]0;owned??[31mRED TITLE\n"},
+      {"tab\there, CR\r, NUL " + std::string(1, '\0') + ", DEL \x7f", "tab?here, CR?, NUL ?, DEL ?"},
+      {"s\xc3\xa9te.rwl", "s??te.rwl"},  // UTF-8: one "?" per byte
+  };
+  for (const auto& c : cases) {
+    ScriptedConsole scripted;
+    scripted.write(c.written);
+    scripted.writeError(c.written);
+    EXPECT_EQ(scripted.output(), c.shown);
+    EXPECT_EQ(scripted.errors(), c.shown);
+    std::istringstream in;
+    std::ostringstream out, err;
+    StreamConsole stream(in, out, err);
+    stream.write(c.written);
+    stream.writeError(c.written);
+    EXPECT_EQ(out.str(), c.shown);
+    EXPECT_EQ(err.str(), c.shown);
+  }
+}
+
 TEST(StreamConsole, ReadsLastLineWithoutLineEndAndSeparatesErrors) {
   std::istringstream in("first\nlast");
   std::ostringstream out, err;

@@ -130,6 +130,31 @@ TEST(SingleFrame, ALineLongerThanAnyLayoutFailsTheLoad) {
   EXPECT_NE(r.out.find(kRetryPrompt), std::string::npos);
 }
 
+// Mended: a title line holding terminal escape sequences, and the bytes of
+// a binary file quoted in the load's messages, reached the terminal raw:
+// they set its title and turned its text red. The console shows them as
+// "?"; the output files keep the title as read.
+TEST(SingleFrame, ControlBytesOfAFileReachTheConsoleAsQuestionMarks) {
+  ScratchDir dir("single-escapes");
+  const std::string title = "\x1b]0;owned\x07\x1b[31mRED TITLE";
+  testing::copyTestData(dir, "nm046.rwl");
+  dir.write("title.rwl", title + "\n" + dir.read("nm046.rwl"));
+  SingleResult r = runSingle({"title.rwl", "1", "/"});
+  EXPECT_EQ(r.status, kExitUserStop);
+  EXPECT_TRUE(testing::onlyPrintable(r.out));
+  EXPECT_NE(r.out.find("\n ?]0;owned??[31mRED TITLE\n"), std::string::npos);
+  EXPECT_NE(r.out.find(" Total series read in:            8  1681  1969   289\n"), std::string::npos);
+
+  std::string binary;
+  for (int k = 0; k < 2048; ++k) binary.push_back(static_cast<char>((k * 37 + k / 256) % 256));
+  dir.write("binary.rwl", binary);
+  for (const char* format : {"1", "2", "3", "4"}) {
+    r = runSingle({"binary.rwl", format, "0", "1", "", "", "q"});
+    EXPECT_TRUE(testing::onlyPrintable(r.out)) << format;
+    EXPECT_TRUE(testing::onlyPrintable(r.err)) << format;
+  }
+}
+
 TEST(SingleFrame, FailedLoadOffersTryAgainOrQuit) {
   ScratchDir dir("single-retry");
   dir.write("junk.rwl", junkFile());

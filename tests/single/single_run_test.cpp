@@ -55,10 +55,11 @@ class WatchingConsole final : public Console {
     beforeRead_();
     return script_.readLine();
   }
-  void write(std::string_view text) override { script_.write(text); }
-  void writeError(std::string_view text) override { script_.writeError(text); }
 
  private:
+  void show(std::string_view text) override { script_.write(text); }
+  void showError(std::string_view text) override { script_.writeError(text); }
+
   ScriptedConsole& script_;
   std::function<void()> beforeRead_;
 };

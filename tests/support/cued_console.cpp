@@ -5,7 +5,7 @@ namespace tolv::testing {
 CuedConsole::CuedConsole(std::vector<Answer> answers, std::size_t maxReads)
     : answers_(std::move(answers)), maxReads_(maxReads) {}
 
-void CuedConsole::write(std::string_view text) { output_.append(text); }
+void CuedConsole::show(std::string_view text) { output_.append(text); }
 
 std::optional<std::string> CuedConsole::readLine() {
   if (reads_ == maxReads_) return std::nullopt;

@@ -26,8 +26,6 @@ class CuedConsole final : public Console {
   explicit CuedConsole(std::vector<Answer> answers, std::size_t maxReads = 20000);
 
   std::optional<std::string> readLine() override;
-  void write(std::string_view text) override;
-  void writeError(std::string_view text) override { errors_.append(text); }
 
   const std::string& output() const { return output_; }
   const std::string& errors() const { return errors_; }
@@ -36,6 +34,9 @@ class CuedConsole final : public Console {
   std::size_t reads() const { return reads_; }
 
  private:
+  void show(std::string_view text) override;
+  void showError(std::string_view text) override { errors_.append(text); }
+
   std::vector<Answer> answers_;
   std::size_t next_ = 0;
   std::size_t maxReads_;

@@ -17,6 +17,16 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// Whether a console text holds only what a terminal shows as it is:
+// printable ASCII and line ends.
+inline bool onlyPrintable(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c != '\n' && (u < 0x20 || u >= 0x7F)) return false;
+  }
+  return true;
+}
+
 inline std::size_t countOf(const std::string& text, std::string_view what) {
   std::size_t n = 0;
   for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
