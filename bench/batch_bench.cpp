@@ -35,6 +35,7 @@
 #include "synthetic_series.h"
 #include "batch/batch_program.h"
 #include "common/console.h"
+#include "common/output_names.h"
 #include "common/program_profile.h"
 #include "common/text_file.h"
 #include "engine/signal_free_engine.h"
@@ -185,7 +186,7 @@ void engineRuns(benchmark::State& state, const std::string& which) {
         powerTime += std::chrono::steady_clock::now() - start;
         settings.curveOption = 8;
         state.ResumeTiming();
-        engine.sigfree(EngineRun{set, settings, pith, list.dataFiles[d], report}, rerun, outputs);
+        engine.sigfree(EngineRun{set, settings, pith, dataFileBase(list.dataFiles[d]), report}, rerun, outputs);
       } while (rerun.retry >= 1 && rerun.retry <= kMaxReruns);
     }
   }

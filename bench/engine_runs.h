@@ -19,6 +19,7 @@
 #include "answering_console.h"
 #include "common/program_profile.h"
 #include "common/series_set.h"
+#include "common/output_names.h"
 #include "common/text_file.h"
 #include "engine/signal_free_engine.h"
 #include "plots/recording_plotter.h"
@@ -76,7 +77,7 @@ inline void runEngine(benchmark::State& state, const SeriesSet& original, const 
         const auto to = set.values.column(i);
         for (std::size_t j = 0; j < from.size(); ++j) to[j] = from[j] + rerun.constant;
       }
-      engine.sigfree(EngineRun{set, run, pith, name, report}, rerun, outputs);
+      engine.sigfree(EngineRun{set, run, pith, dataFileBase(name), report}, rerun, outputs);
       iterations += outputs.iterations;
       ++calls;
       plotter.clear();

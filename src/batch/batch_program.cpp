@@ -27,6 +27,9 @@ namespace {
 // Files of the whole batch run. They close when this goes out of scope,
 // which a stop reaches too, so nothing written is lost.
 struct BatchFiles {
+  explicit BatchFiles(std::string_view versionTag) : outputBases(versionTag) {}
+
+  RunOutputBases outputBases;              // of the data sets so far, none replacing another's outputs
   TextInput list;                          // the list file
   TextOutput report;                       // the current data set's report
   TextInput data;                          // the current data file
@@ -63,8 +66,9 @@ void askListFile(BatchRunState& state, BatchFiles& files, Console& console) {
   writeMessage(console, " Signal Free list file opened: " + state.listFileName);
 }
 
-void announce(BatchRunState& state, BatchFiles& files, Console& console) {
-  ++state.dataSetNumber;
+// The announcement frame on the console and in the report; a data set
+// whose outputs get a distinct base says so under it.
+void announce(const BatchRunState& state, const RunOutputBases::Choice& base, BatchFiles& files, Console& console) {
   const std::string line = " Data set number " + formatI(state.dataSetNumber, 3) + " being processed: " +
                            state.dataFileName;
   const std::string stars = " " + std::string(50, '*');
@@ -72,6 +76,16 @@ void announce(BatchRunState& state, BatchFiles& files, Console& console) {
     writeMessage(console, *text);
     files.report.writeLine("");
     files.report.writeLine(*text);
+  }
+  if (base.clashingDataSet != 0) {
+    const std::string clash = fmt::format(" Outputs named {}_... would replace those of data set {} ({});",
+                                          base.ownBase, base.clashingDataSet, base.clashingDataFile);
+    const std::string instead = fmt::format(" this data set's outputs are named {}_... instead.", base.base);
+    writeMessage(console, clash);
+    writeLine(console, instead);
+    files.report.writeLine("");
+    files.report.writeLine(clash);
+    files.report.writeLine(instead);
   }
   writeLine(console, "");
   pause(console, " Hit <RET> to continue and signal free your heart away");
@@ -97,15 +111,17 @@ void refuseControlCharacters(const std::string& name, BatchFiles& files, Console
 // One pass over a data set: loading, dialogue, runs and outputs.
 void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSetLoader& loader,
                     RunTools& tools, BatchFiles& files, Console& console) {
-  const std::string reportName = reportFileName(state.dataFileName, profile.versionTag);
+  ++state.dataSetNumber;
+  const RunOutputBases::Choice base = files.outputBases.claim(state.dataFileName, state.dataSetNumber);
+  state.outputBase = base.base;
   // Mended: a report file that cannot be created stops the run naming it,
   // as every output file does, instead of losing every line written to it.
-  files.report.create(reportName);
+  files.report.create(reportFileName(state.outputBase, profile.versionTag));
   files.report.writeLine("");
   files.report.writeLine(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
   state.retry = 0;
 
-  announce(state, files, console);
+  announce(state, base, files, console);
 
   if (!files.data.open(std::string(trimRight(state.dataFileName)))) {
     endRunWith(files, console, " WTF! Error opening data file: " + state.dataFileName);
@@ -159,7 +175,7 @@ int runBatchProgram(const PlotSession& plots, int threads) {
   auto state = std::make_unique<BatchRunState>(profile);
   auto tools = std::make_unique<RunTools>(plots, threads);
   DataSetLoader loader(loadOptionsFor(profile));
-  BatchFiles files;
+  BatchFiles files(profile.versionTag);
 
   askListFile(*state, files, console);
   // Mended: the collection files were emptied before the list file was

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "common/output_names.h"
 #include "engine/signal_free_engine.h"
 
 namespace tolv {
@@ -35,7 +34,7 @@ void SignalFreeEngine::setUp() {
                "Mean Segment Length And Mean Tree Age", " Mean Segment Length", "Mean Approx Tree Age");
   }
 
-  base_ = dataFileBase(run_->dataFileName);
+  base_ = run_->outputBase;
   if (rerun_->retry == 0) {
     files_.beginPass(base_, SeriesPass::kStandard, settings(), set.titles, !rawData());
   }

@@ -95,13 +95,13 @@ struct EngineOutputs {
 // (curveOption 0 comes back as 6, rbarWindow made odd, extraSpline as the
 // user settled it; in regional-curve mode regionalCurveOption, alpha and
 // smoothWindow as the regional curve wrote them back), the pith offsets
-// (used with settings.pithFlag), the data file's name (the output base
-// comes from it) and the report file.
+// (used with settings.pithFlag), the data set's output base (the engine's
+// files are named from it) and the report file.
 struct EngineRun {
   SeriesSet& data;
   RunSettings& settings;
   std::span<const int> pith;
-  std::string_view dataFileName;
+  std::string_view outputBase;
   TextOutput& report;
 };
 

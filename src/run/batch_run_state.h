@@ -45,6 +45,7 @@ struct BatchRunState {
   int dataSetNumber = 0;         // increased at every announcement
   std::string listFileName;      // 50 characters
   std::string dataFileName;      // 50 characters: the current list line
+  std::string outputBase;        // every output of the data set is named from it (output_names.h)
   SeriesSet series;
   // The series after the series-processing menu (each column's own rows);
   // every engine run of the data set starts from these values.

@@ -4,7 +4,6 @@
 #include <cassert>
 
 #include "common/fixed_format.h"
-#include "common/output_names.h"
 #include "common/text_helpers.h"
 #include "common/text_file.h"
 #include "series/tucson.h"
@@ -223,9 +222,9 @@ void truncateSeries(CensorOption direction, int year, SeriesSet& set, Console& c
   summary.count = span(summary);
 }
 
-std::string censoredFileName(const CensorRecord& record, std::string_view dataFileName) {
+std::string censoredFileName(const CensorRecord& record, std::string_view outputBase) {
   const CensorTags tags = tagsOf(record.option);
-  std::string name = dataFileBase(dataFileName);
+  std::string name(outputBase);
   name += tags.suffix;
   switch (record.option) {
     case CensorOption::kMaxStartYear:
@@ -242,9 +241,9 @@ std::string censoredFileName(const CensorRecord& record, std::string_view dataFi
   return name + ".txt";
 }
 
-void savcen(const CensorRecord& record, SeriesSet& set, std::string_view dataFileName, Console& console) {
+void savcen(const CensorRecord& record, SeriesSet& set, std::string_view outputBase, Console& console) {
   const CensorTags tags = tagsOf(record.option);
-  const std::string name = censoredFileName(record, dataFileName);
+  const std::string name = censoredFileName(record, outputBase);
   TextOutput out;
   out.create(name);
   writeLine(console, "");

@@ -59,10 +59,10 @@ struct CensorRecord {
   int second = 0;
 };
 
-// The censored-data file's name: the data file's base followed by a
+// The censored-data file's name: the data set's output base followed by a
 // suffix recording the censoring, e.g. "site_mnsl= 5.txt",
 // "site_comm=1900-1950.txt". Options 2 to 7 only.
-std::string censoredFileName(const CensorRecord& record, std::string_view dataFileName);
+std::string censoredFileName(const CensorRecord& record, std::string_view outputBase);
 
 // Writes the censored set in the Tucson ring-width layout to its
 // censored-data file (created or replaced) and names it on the console:
@@ -71,6 +71,6 @@ std::string censoredFileName(const CensorRecord& record, std::string_view dataFi
 // The set's titles keep the tag, so that the censored data set's later
 // outputs carry it too (the caller takes it away before the next data set).
 // A file that cannot be created or written stops the run naming it.
-void savcen(const CensorRecord& record, SeriesSet& set, std::string_view dataFileName, Console& console);
+void savcen(const CensorRecord& record, SeriesSet& set, std::string_view outputBase, Console& console);
 
 }  // namespace tolv

@@ -147,13 +147,13 @@ void writeChronologyFiles(const ChronologyResults& results, std::span<TextOutput
   assert(results.span() <= results.stdcopy.values.rows() &&
          static_cast<std::size_t>(std::max(results.span(), 0)) <= results.depth.size());
 
-  const std::string columnName = chronologyColumnFileName(results.dataFileName);
+  const std::string columnName = chronologyColumnFileName(results.outputBase);
   TextOutput columns;
   columns.create(columnName);
   noteOverflows(writeColumnTable(columns, results), columnName, console);
   columns.close();
 
-  const std::string tucsonName = chronologyTucsonFileName(results.dataFileName);
+  const std::string tucsonName = chronologyTucsonFileName(results.outputBase);
   TextOutput tucson;
   tucson.create(tucsonName);
   noteOverflows(writeTucsonChronologies(tucson, collections, results), tucsonName, console);

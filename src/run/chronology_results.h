@@ -14,6 +14,7 @@ namespace tolv {
 struct ChronologyResults {
   const SeriesSet& series;         // titles, and the span (summary row)
   std::string_view dataFileName;   // 50 characters, as the list or the prompt gave it
+  std::string_view outputBase;     // the files are named from it
   const Chronology& stdcopy;       // standard chronology of the first run
   const Chronology& ssfcrn;        // signal-free chronology
   const Chronology& stbcrn;        // stabilized standard (column 0) and signal-free (1); window > 0 only

@@ -84,7 +84,7 @@ std::span<const float> ChronologySpectra::series(int which) const {
 
 SpectraOutcome ChronologySpectra::run(const ChronologyResults& results, Console& console) {
   const SpectraTexts& texts = results.rawAverage() ? kRawAverageTexts : kStandardTexts;
-  const std::string fileName = spectraFileName(results.dataFileName);
+  const std::string fileName = spectraFileName(results.outputBase);
   TextOutput file;
   file.create(fileName);
 

@@ -73,7 +73,7 @@ void runEngine(RunContext& ctx, RunTools& tools) {
     throw ProgramStop(kExitAbnormal, " The engine cannot run with these settings: " + *problem);
   }
   EngineRerun rerun{.retry = state.retry, .constant = constant, .askRcs = state.askrcs};
-  tools.engine.sigfree(EngineRun{state.series, settings, state.pith, state.dataFileName, ctx.report}, rerun,
+  tools.engine.sigfree(EngineRun{state.series, settings, state.pith, state.outputBase, ctx.report}, rerun,
                        state.outputs);
   state.retry = rerun.retry;
   state.askrcs = rerun.askRcs;
@@ -105,6 +105,7 @@ ChronologyResults keptResults(const BatchRunState& state) {
   const EngineOutputs& out = state.outputs;
   return {.series = state.series,
           .dataFileName = state.dataFileName,
+          .outputBase = state.outputBase,
           .stdcopy = out.standardCopy,
           .ssfcrn = out.signalFree,
           .stbcrn = out.stabilized,

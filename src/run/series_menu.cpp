@@ -148,7 +148,7 @@ void seriesProcessingStep(RunContext& ctx) {
   writeSegmentStatistics(state.segments, "ORIGINAL DATA SET", "ORIGINAL DATA SET", ctx.console, ctx.report);
 
   const std::optional<CensorRecord> censoring = seriesMenu(ctx);
-  if (censoring) savcen(*censoring, state.series, state.dataFileName, ctx.console);
+  if (censoring) savcen(*censoring, state.series, state.outputBase, ctx.console);
   keepCensoredCopy(state);
   if (censoring) {
     state.segments = segmentStatistics(state.series, state.segmentLengths);

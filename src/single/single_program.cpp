@@ -60,9 +60,11 @@ void openDataFile(BatchRunState& state, TextInput& data, Console& console) {
   }
 }
 
-// The report of the data file, created or replaced, with its header.
-void openReport(const ProgramProfile& profile, const BatchRunState& state, TextOutput& report) {
-  report.create(reportFileName(state.dataFileName, profile.versionTag));
+// The report of the data file, created or replaced, with its header; the
+// outputs of the run are named from the data file's base.
+void openReport(const ProgramProfile& profile, BatchRunState& state, TextOutput& report) {
+  state.outputBase = dataFileBase(state.dataFileName);
+  report.create(reportFileName(state.outputBase, profile.versionTag));
   report.writeLine("");
   report.writeLine(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
   report.writeLine("");

@@ -441,6 +441,48 @@ TEST(BatchFrame, DataSetsInFoldersGetTheirOutputsBesideThem) {
   }
 }
 
+// Mended: a list naming "a.rwl" and then "a.crn" wrote the second data
+// set's outputs over the first's without a word (as did two names that
+// differ only after their 50th character). The later data set gets a
+// distinct base, says so on the console and in its report, and every data
+// set keeps its outputs.
+TEST(BatchFrame, ADataSetWhoseOutputsWouldReplaceAnEarlierOnesGetsADistinctBase) {
+  ScratchDir dir("name-clash");
+  dir.write("a.rwl", tucsonSeries("A1", 1701, {100, 120, 130}));
+  dir.write("a.crn", tucsonSeries("C1", 1850, {50, 60, 70, 80}));
+  const std::string longName = std::string(46, 'n') + ".rwl";
+  dir.write(longName, tucsonSeries("L1", 1901, {10, 20}));
+  dir.write("run.lst", "a.rwl\na.crn\n" + longName + "one\n" + longName + "two\n");
+  CuedConsole console(defaultAnswers());
+  EXPECT_EQ(runBatch(console).status, kExitNormal);
+  const std::string& out = console.output();
+  const std::string note =
+      "\n Outputs named a_... would replace those of data set 1 (a.rwl);\n"
+      " this data set's outputs are named a_2_... instead.\n";
+  EXPECT_NE(out.find(" Data set number   2 being processed: a.crn" + std::string(45, ' ') + "\n\n " +
+                     std::string(50, '*') + "\n" + note + "\n Hit <RET> to continue"),
+            std::string::npos)
+      << out.substr(0, 4000);
+  EXPECT_EQ(countOf(out, " would replace those of data set "), 2u);
+  EXPECT_NE(out.find(" Outputs named " + std::string(46, 'n') + "_... would replace those of data set 3 (" + longName +
+                     ");\n this data set's outputs are named " + std::string(46, 'n') + "_2_... instead.\n"),
+            std::string::npos);
+
+  // Each data set's report and outputs are its own.
+  const std::string first = dir.read("a_out_vTolvenardsBatch.txt");
+  EXPECT_NE(first.find("being processed: a.rwl"), std::string::npos);
+  EXPECT_EQ(first.find("a.crn"), std::string::npos);
+  const std::string second = dir.read("a_2_out_vTolvenardsBatch.txt");
+  EXPECT_NE(second.find(" " + std::string(50, '*') + "\n" + note + "\n DATA TITLE: "), std::string::npos) << second;
+  EXPECT_NE(dir.read("a_crns_col.txt").find("\n  1701"), std::string::npos);
+  EXPECT_NE(dir.read("a_2_crns_col.txt").find("\n  1850"), std::string::npos);
+  for (const std::string& base : std::vector<std::string>{"a", "a_2", std::string(46, 'n'), std::string(46, 'n') + "_2"}) {
+    for (const char* suffix : {"_crns_tuc.txt", "_spectra.txt", "_STD_PTR_Data.txt", "_Std_RBAR.txt"}) {
+      EXPECT_TRUE(dir.exists(base + suffix)) << base + suffix;
+    }
+  }
+}
+
 // Every ending of a list file gives the same data sets; empty and blank
 // lines among them (a trailing empty line is common) are passed over.
 TEST(BatchFrame, ListFilesOfEveryLineEndingAndWithBlankLinesRunEveryDataSet) {

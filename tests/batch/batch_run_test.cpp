@@ -104,7 +104,7 @@ std::unique_ptr<Reference> referenceRun(const std::string& file, const RunSettin
     }
     settings.curveOption = chosen.curveOption;
     settings.regionalCurveOption = chosen.regionalCurveOption;
-    engine.sigfree(EngineRun{set, settings, pith, "reference.rwl", report}, rerun, ref->outputs);
+    engine.sigfree(EngineRun{set, settings, pith, "reference", report}, rerun, ref->outputs);
     ++ref->calls;
   } while (rerun.retry >= 1 && rerun.retry <= kMaxReruns);
   report.close();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/output_names.h"
 #include "common/text_file.h"
 #include "engine/signal_free_engine.h"
 #include "engine_fixture.h"
@@ -28,7 +29,7 @@ struct EngineHarness {
       for (int j = 0; j < set.years[i].count; ++j) set.values(j, i) += rerun.constant;
     }
     if (!report.isOpen()) report.open("report.txt");
-    engine.sigfree(EngineRun{set, settings, pith, dataFileName, report}, rerun, outputs);
+    engine.sigfree(EngineRun{set, settings, pith, dataFileBase(dataFileName), report}, rerun, outputs);
   }
 
   // Calls again while the engine asks for a re-run; returns the calls made.

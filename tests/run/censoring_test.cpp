@@ -248,23 +248,23 @@ TEST(Truncation, YearsAtTheEndsOfTheIntegerRangeStopWithoutOverflow) {
 TEST(CensoredFile, NameRecordsTheCensoring) {
   struct Case {
     CensorRecord record;
-    const char* dataFile;
+    const char* outputBase;
     const char* name;
   } cases[] = {
-      {{CensorOption::kMinSegmentLength, 5, 0}, "site.rwl", "site_mnsl= 5.txt"},
-      {{CensorOption::kMinSegmentLength, 150, 0}, "site.rwl", "site_mnsl=150.txt"},
-      {{CensorOption::kMinSegmentLength, 1500, 0}, "site.rwl", "site_mnsl=1500.txt"},
-      {{CensorOption::kMaxStartYear, 1900, 0}, "site.rwl", "site_mxsy=1900.txt"},
-      {{CensorOption::kMinStartYear, 850, 0}, "site.rwl", "site_mnsy= 850.txt"},
-      {{CensorOption::kTruncateBefore, 1700, 0}, "my site.old.rwl", "my site.old_trunb=1700.txt"},
+      {{CensorOption::kMinSegmentLength, 5, 0}, "site", "site_mnsl= 5.txt"},
+      {{CensorOption::kMinSegmentLength, 150, 0}, "site", "site_mnsl=150.txt"},
+      {{CensorOption::kMinSegmentLength, 1500, 0}, "site", "site_mnsl=1500.txt"},
+      {{CensorOption::kMaxStartYear, 1900, 0}, "site", "site_mxsy=1900.txt"},
+      {{CensorOption::kMinStartYear, 850, 0}, "site", "site_mnsy= 850.txt"},
+      {{CensorOption::kTruncateBefore, 1700, 0}, "my site.old", "my site.old_trunb=1700.txt"},
       {{CensorOption::kTruncateAfter, 99, 0}, "nodot", "nodot_truna=99.txt"},
-      {{CensorOption::kCommonPeriod, 1900, 1950}, "site.rwl", "site_comm=1900-1950.txt"},
+      {{CensorOption::kCommonPeriod, 1900, 1950}, "site", "site_comm=1900-1950.txt"},
       // Mended: a number too wide for its field widens it (no asterisks).
-      {{CensorOption::kTruncateBefore, -150, 0}, "site.rwl", "site_trunb=-150.txt"},
-      {{CensorOption::kMaxStartYear, -1200, 0}, "site.rwl", "site_mxsy=-1200.txt"},
+      {{CensorOption::kTruncateBefore, -150, 0}, "site", "site_trunb=-150.txt"},
+      {{CensorOption::kMaxStartYear, -1200, 0}, "site", "site_mxsy=-1200.txt"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(censoredFileName(c.record, std::string(c.dataFile) + "   "), c.name) << c.name;
+    EXPECT_EQ(censoredFileName(c.record, c.outputBase), c.name) << c.name;
   }
 }
 
@@ -276,7 +276,7 @@ TEST(CensoredFile, WrittenInTucsonLayoutWithTagsAndReadBack) {
   ScriptedConsole console;
   ASSERT_TRUE(cenbycom(1910, 1929, set, console));
   ScriptedConsole out;
-  savcen({CensorOption::kCommonPeriod, 1910, 1929}, set, "site.rwl", out);
+  savcen({CensorOption::kCommonPeriod, 1910, 1929}, set, "site", out);
   EXPECT_EQ(out.output(), "\n File for censored data created: site_comm=1910-1929.txt\n");
 
   const std::string text = dir.read("site_comm=1910-1929.txt");

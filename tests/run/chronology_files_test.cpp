@@ -56,6 +56,7 @@ TEST(ChronologyFiles, WithAWindowTenColumnsFourTucsonChronologiesAndOneEntryInEa
   const ChronologyFixture f = fourYears();
   ChronologyFixture next = fourYears();
   next.dataFileName = fixedField("next.rwl", 50);
+  next.outputBase = "next";
   Collections collections;
   ScriptedConsole console;
   writeChronologyFiles(f.results(8, 51), collections.files, console);

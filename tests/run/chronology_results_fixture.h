@@ -24,7 +24,7 @@ struct ChronologyFixture {
   }
 
   ChronologyResults results(int savedOption, int rbarWindow) const {
-    return {series, dataFileName, stdcopy, ssfcrn, stbcrn, depth, savedOption, rbarWindow};
+    return {series, dataFileName, outputBase, stdcopy, ssfcrn, stbcrn, depth, savedOption, rbarWindow};
   }
 
   // Year k of the span: value and spread of each chronology, the depth.
@@ -43,6 +43,7 @@ struct ChronologyFixture {
   Chronology stdcopy, ssfcrn, stbcrn;
   std::vector<int> depth;
   std::string dataFileName = fixedField("my site.rwl", 50);
+  std::string outputBase = "my site";
 };
 
 }  // namespace tolv::testing

@@ -49,6 +49,7 @@ class DialogueRun {
   explicit DialogueRun(std::string_view name, const ProgramProfile& base = batchProfile())
       : profile(smallProfile(base)), dir(name), state(profile) {
     state.dataFileName = "site.rwl" + std::string(42, ' ');
+    state.outputBase = "site";
     state.dataSetNumber = 1;
     report.open("report.txt");
   }

@@ -61,7 +61,7 @@ TEST(EngineScreens, EngineRunDrawsEveryStageOnItsScreen) {
   EngineOutputs out;
   EngineRerun rerun;
   const std::vector<int> pith(4, 0);
-  engine.sigfree(EngineRun{set, settings, pith, "screens.rwl", report}, rerun, out);
+  engine.sigfree(EngineRun{set, settings, pith, "screens", report}, rerun, out);
   ASSERT_EQ(rerun.retry, 0);
 
   // plot1: set-up, standard chronology, final chronologies, convergence;
@@ -115,7 +115,7 @@ struct RcsRun {
   }
   void run(SeriesSet& set, RunSettings& settings) {
     const std::vector<int> pith(static_cast<std::size_t>(kRcsLimits.maxSeries), 0);
-    engine.sigfree(EngineRun{set, settings, pith, "rcs.rwl", report}, rerun, out);
+    engine.sigfree(EngineRun{set, settings, pith, "rcs", report}, rerun, out);
   }
 
   RecordingPlotter plotter;
