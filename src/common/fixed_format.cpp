@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -305,11 +306,15 @@ std::optional<double> readFixedReal(std::string_view field, int decimals) {
     std::string_view rest(s.data() + pos, s.size() - pos);
     auto e = readFixedInt(rest);
     if (!e || rest.empty()) return std::nullopt;
-    exponent = static_cast<int>(*e);
+    // Mended: an exponent beyond the int range was cut to its low bits,
+    // so "1e4294967296" read as 1. Beyond this bound every mantissa
+    // overflows or underflows a double alike.
+    constexpr long long kExponentBound = 1'000'000;
+    exponent = static_cast<int>(std::clamp(*e, -kExponentBound, kExponentBound));
   }
   if (mantissa.empty()) return point ? std::nullopt : std::optional<double>(0.0);
   // Build the decimal text and let strtod round it once, correctly.
-  const int scale = point ? -fractionDigits : -decimals;
+  const long long scale = point ? -static_cast<long long>(fractionDigits) : -static_cast<long long>(decimals);
   const std::string text = mantissa + "e" + std::to_string(scale + exponent);
   double value = std::strtod(text.c_str(), nullptr);
   return neg ? -value : value;
@@ -343,7 +348,12 @@ FreeReadStatus readFreeRealImpl(std::string_view line, Real& value) {
   }
   if (!digit || std::count(item.begin(), item.end(), '.') > 1) return FreeReadStatus::kBadValue;
   auto parsed = readFixedReal(item, 0);
-  if (!parsed) return FreeReadStatus::kBadValue;
+  // Mended: a number beyond the variable's range (a 10,000-digit answer,
+  // 1e39 for a 32-bit real) was stored as infinity, which the plot
+  // screens then drew for ever; it is no number of the wanted kind.
+  if (!parsed || !(std::fabs(*parsed) <= static_cast<double>(std::numeric_limits<Real>::max()))) {
+    return FreeReadStatus::kBadValue;
+  }
   value = static_cast<Real>(*parsed);
   return FreeReadStatus::kValue;
 }

@@ -175,6 +175,35 @@ TEST(FreeFormReads, ValuesNullsAndErrors) {
   EXPECT_EQ(readFreeReal(".", r), FreeReadStatus::kBadValue);
 }
 
+// A number the variable cannot hold is no value: before, a 10,000-digit
+// answer became infinity (and a plot given it spun for ever), and an
+// exponent past the int range was cut to its low bits.
+TEST(FreeFormReads, NumbersBeyondTheVariablesRangeAreBadValues) {
+  const std::string tenThousandDigits(10'000, '7');
+  float r = 1.5f;
+  for (const std::string& text : {tenThousandDigits, "-" + tenThousandDigits, std::string("1e39"),
+                                  std::string("1e4294967296"), std::string("-4e38")}) {
+    EXPECT_EQ(readFreeReal(text, r), FreeReadStatus::kBadValue) << text.substr(0, 20);
+    EXPECT_EQ(r, 1.5f);
+  }
+  EXPECT_EQ(readFreeReal("3.4e38", r), FreeReadStatus::kValue);
+  EXPECT_EQ(r, 3.4e38f);
+  EXPECT_EQ(readFreeReal("1e-4294967296", r), FreeReadStatus::kValue);  // underflows to zero
+  EXPECT_EQ(r, 0.0f);
+
+  double d = 2.5;
+  EXPECT_EQ(readFreeReal("1e39", d), FreeReadStatus::kValue);
+  EXPECT_EQ(d, 1e39);
+  EXPECT_EQ(readFreeReal("1e400", d), FreeReadStatus::kBadValue);
+  EXPECT_EQ(readFreeReal(tenThousandDigits, d), FreeReadStatus::kBadValue);
+  EXPECT_EQ(d, 1e39);
+
+  int i = 4;
+  EXPECT_EQ(readFreeInt(tenThousandDigits, i), FreeReadStatus::kBadValue);
+  EXPECT_EQ(i, 4);
+  EXPECT_EQ(readFixedReal("1.5e4294967296", 0), std::numeric_limits<double>::infinity());
+}
+
 }  // namespace
 }  // namespace tolv
 

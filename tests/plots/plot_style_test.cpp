@@ -187,6 +187,17 @@ TEST(StyleEditor, AnAnswerThatIsNotANumberIsAskedForAgain) {
   EXPECT_EQ(editedStyle(9, {"2.5", "3"}, &out).xminor, 3);
 }
 
+// A number the field cannot hold is asked for again too: a 10,000-digit
+// maximum was kept as infinity, and the next drawing never ended.
+TEST(StyleEditor, ANumberBeyondTheFieldsRangeIsAskedForAgain) {
+  const std::string huge(10'000, '9');
+  std::string out;
+  EXPECT_EQ(editedStyle(14, {huge, "2100"}, &out).xmax, 2100.0f);
+  EXPECT_TRUE(out.ends_with(kCol14 + "to > " + kCol14 + "to > "));
+  EXPECT_EQ(editedStyle(8, {"1e39", "-" + huge, "25"}).xmajor, 25.0f);
+  EXPECT_EQ(editedStyle(9, {huge, "7"}).xminor, 7);
+}
+
 TEST(StyleEditor, ResetLoadsTheDefaultsButLeavesTheTicks) {
   PlotStyle style;
   style.device = "psc     ";
