@@ -3,8 +3,12 @@
 #include "plots/plplot_plotter.h"
 
 #include <cassert>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+
+#include <fmt/format.h>
 
 #include "common/fixed_format.h"
 #include "common/text_file.h"
@@ -21,7 +25,6 @@ constexpr std::size_t kMenuAnswerLength = 2;
 constexpr int kReplot = 0;
 constexpr int kFirstExtraItem = 22;
 constexpr int kLastExtraItem = 25;
-constexpr std::string_view kWindowDevice = "xwin";
 
 void writeMenuLine(Console& console, std::string_view text) {
   writeLine(console, Line().at(kMenuColumn).text(text).str());
@@ -29,8 +32,23 @@ void writeMenuLine(Console& console, std::string_view text) {
 
 void setDevice(PlotStyle& style, std::string_view device) { style.device = fixedField(device, 8); }
 
-// Step 4 of the cycle: one whole drawing on the style's device.
-void drawScreen(PlotScreen& screen, PlotSession& session) {
+// After a failed drawing the library is started again; when it cannot
+// be, no plot can be drawn or saved any more and the run stops (its files
+// close as the stop unwinds).
+void recoverFrom(const PlotterFailure& failure, Plotter& plotter) {
+  try {
+    plotter.recover();
+  } catch (const PlotterFailure& again) {
+    throw ProgramStop(kExitAbnormal, fmt::format("The plotting library failed ({}) and could not be started "
+                                                 "again ({}); the run stops here. Every file written so far "
+                                                 "has been closed.",
+                                                 failure.what(), again.what()));
+  }
+}
+
+// Step 4 of the cycle: one whole drawing on the style's device. False
+// when nothing was drawn; a notice on the console says why.
+bool drawScreen(PlotScreen& screen, PlotSession& session) {
   PlotStyle& style = screen.style();
   Plotter& p = session.plotter;
   // Mended: PLplot's window device ends the whole process with status 1
@@ -38,23 +56,32 @@ void drawScreen(PlotScreen& screen, PlotSession& session) {
   if (trimRight(style.device) == kWindowDevice && !session.windowAvailable()) {
     session.console.writeError(
         " No X display could be opened: plot window skipped (save it with s as PostScript).\n");
-    return;
+    return false;
   }
-  if (style.dark == 0) {
-    p.scol0(kColourPaper, 255, 255, 255);
-    p.scol0(kColourInk, 0, 0, 0);
-  } else {
-    p.scol0(kColourInk, 255, 255, 255);
-    p.scol0(kColourPaper, 0, 0, 0);
+  try {
+    if (style.dark == 0) {
+      p.scol0(kColourPaper, 255, 255, 255);
+      p.scol0(kColourInk, 0, 0, 0);
+    } else {
+      p.scol0(kColourInk, 255, 255, 255);
+      p.scol0(kColourPaper, 0, 0, 0);
+    }
+    p.scolbg(style.bgred, style.bggreen, style.bgblue);
+    p.init();
+    const PanelGrid grid = screen.panels();
+    p.ssub(grid.across, grid.down);
+    p.col0(kColourInk);
+    p.width(1.0);
+    screen.drawPanels(p);
+    p.end();
+  } catch (const PlotterFailure& failure) {
+    // Mended: PLplot's fatal errors ended the process with status 1,
+    // leaving the report empty and the series files half written.
+    recoverFrom(failure, p);
+    session.console.writeError(fmt::format(" The plotting library failed ({}): plot not drawn.\n", failure.what()));
+    return false;
   }
-  p.scolbg(style.bgred, style.bggreen, style.bgblue);
-  p.init();
-  const PanelGrid grid = screen.panels();
-  p.ssub(grid.across, grid.down);
-  p.col0(kColourInk);
-  p.width(1.0);
-  screen.drawPanels(p);
-  p.end();
+  return true;
 }
 
 void showMenu(const PlotScreen& screen, Console& console) {
@@ -91,8 +118,15 @@ void save(PlotScreen& screen, PlotSession& session) {
   session.plotter.sdev(kPostScriptDevice);
   // No extension is added: the file is named exactly as typed.
   session.plotter.sfnam(trimRight(name));
-  drawScreen(screen, session);
+  const bool drawn = drawScreen(screen, session);
   setDevice(style, kWindowDevice);
+  if (!drawn) {
+    // The file holds part of the plot at most: better none than a wrong one.
+    std::error_code ignored;
+    std::filesystem::remove(plotFilePath(trimRight(name)), ignored);
+    session.console.writeError(fmt::format(" Plot file {} not saved.\n", trimRight(name)));
+    return;
+  }
   // Mended: a plot file cut short by a full disk was reported as saved.
   if (!session.plotter.fileWritten()) {
     throw FileWriteError(std::string(trimRight(name)), "the PostScript file is incomplete");

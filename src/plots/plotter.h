@@ -1,10 +1,19 @@
 #pragma once
 
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace tolv {
+
+// The plotting library stopped a drawing it could not finish (PLplot's
+// fatal errors, which would otherwise end the process). The drawing is
+// lost; the plotter's recover() makes the library usable again.
+class PlotterFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The drawing calls the plot screens make, one method per plotting-library
 // call they use. The real implementation forwards to PLplot; a recording
@@ -40,6 +49,11 @@ class Plotter {
   // plot saved on a full disk would be lost without a word. Plotters that
   // write no file keep the default.
   virtual bool fileWritten() const { return true; }
+
+  // After a PlotterFailure: ends the failed drawing as it stands, without
+  // waiting in its window, so that the next drawing starts afresh.
+  // Throws PlotterFailure when the library cannot be brought back.
+  virtual void recover() {}
 };
 
 }  // namespace tolv

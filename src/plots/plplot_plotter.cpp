@@ -8,10 +8,35 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+
+#include "common/console.h"
 
 namespace tolv {
 
 namespace {
+
+// The thread that drives PLplot: the exit hook throws only there.
+std::thread::id plplotThread;
+
+// PLplot's window device keeps the display of a failed opening in its
+// own state and crashes on the next window it opens: after such a
+// failure this process draws no more windows.
+bool windowDeviceLost = false;
+
+// PLplot's exit hook. plexit calls it with the text of a fatal error and,
+// whatever it returns, then calls plend and exit() with the returned
+// status, which would end the run with its files unwritten. So it throws
+// instead, and the error comes back from the PLplot call as a
+// PlotterFailure. The exception passes through PLplot's C frames: the
+// library and its drivers carry unwind tables (.eh_frame with its search
+// table, as every x86-64 object does), and those frames hold nothing that
+// recover()'s plend does not free. On another thread there is no caller
+// to catch it, and PLplot ends the process with the abnormal-end status.
+int throwOnPlplotExit(const char* message) {
+  if (std::this_thread::get_id() != plplotThread) return kExitAbnormal;
+  throw PlotterFailure(message != nullptr ? message : "the plotting library stopped");
+}
 
 // PLplot takes NUL-terminated texts; the views handed in need not be.
 std::string cText(std::string_view text) { return std::string(text); }
@@ -29,6 +54,11 @@ std::string plotFilePath(std::string_view fileName) {
   std::string path(fileName);
   if (!path.empty() && path.front() != '/') path.insert(0, "./");
   return path;
+}
+
+PlplotPlotter::PlplotPlotter() {
+  plplotThread = std::this_thread::get_id();
+  plsexit(&throwOnPlplotExit);
 }
 
 void PlplotPlotter::sdev(std::string_view device) {
@@ -49,7 +79,14 @@ void PlplotPlotter::scol0(int index, int r, int g, int b) { plscol0(index, r, g,
 
 void PlplotPlotter::scolbg(int r, int g, int b) { plscolbg(r, g, b); }
 
-void PlplotPlotter::init() { plinit(); }
+void PlplotPlotter::init() {
+  try {
+    plinit();
+  } catch (const PlotterFailure&) {
+    if (device_ == kWindowDevice) windowDeviceLost = true;
+    throw;
+  }
+}
 
 void PlplotPlotter::ssub(int nx, int ny) { plssub(nx, ny); }
 
@@ -99,6 +136,13 @@ void PlplotPlotter::end() {
   fileWritten_ = device_ != kPostScriptDevice || postScriptFileComplete(fileName_);
 }
 
+void PlplotPlotter::recover() {
+  fileWritten_ = false;
+  // The failed page is closed as it stands: no wait in its window.
+  plspause(0);
+  plend();
+}
+
 bool plotFileCreatable(std::string_view fileName) {
   std::FILE* file = std::fopen(plotFilePath(fileName).c_str(), "w");
   if (file == nullptr) return false;
@@ -120,6 +164,7 @@ bool postScriptFileComplete(std::string_view fileName) {
 }
 
 bool windowDisplayAvailable() {
+  if (windowDeviceLost) return false;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   XCloseDisplay(display);

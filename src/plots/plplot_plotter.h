@@ -7,9 +7,12 @@
 
 namespace tolv {
 
-// Forwards every call to PLplot 5.15 (the library's one stream).
+// Forwards every call to PLplot 5.15 (the library's one stream). PLplot's
+// fatal errors come back from the call as PlotterFailure instead of
+// ending the process.
 class PlplotPlotter final : public Plotter {
  public:
+  PlplotPlotter();
   void sdev(std::string_view device) override;
   void setopt(std::string_view option, std::string_view value) override;
   void sfnam(std::string_view fileName) override;
@@ -33,6 +36,7 @@ class PlplotPlotter final : public Plotter {
             std::string_view text) override;
   void end() override;
   bool fileWritten() const override { return fileWritten_; }
+  void recover() override;
 
  private:
   std::string device_;
@@ -41,8 +45,8 @@ class PlplotPlotter final : public Plotter {
 };
 
 // Whether an X display can be opened (from $DISPLAY). PLplot's window
-// device ends the whole process with status 1 when it cannot open one, so
-// the plot cycle asks this first.
+// device cannot open a display again in a process where it once failed
+// to, so the plot cycle asks this first; false too after such a failure.
 bool windowDisplayAvailable();
 
 // The path handed to PLplot for a plot-file name typed by the user: the
@@ -56,6 +60,8 @@ bool plotFileCreatable(std::string_view fileName);
 
 // The PLplot device of the saved plots: colour PostScript.
 inline constexpr std::string_view kPostScriptDevice = "psc";
+// The PLplot device of the plot windows: X11.
+inline constexpr std::string_view kWindowDevice = "xwin";
 
 // Whether a PostScript file of the psc device is complete: a regular file
 // ending with the trailer's "%%EOF" line, which the device writes last.

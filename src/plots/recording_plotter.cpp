@@ -19,6 +19,7 @@ std::string PlotCall::str() const {
 PlotCall& RecordingPlotter::add(std::string_view name, std::vector<double> numbers,
                                 std::vector<std::string> texts) {
   calls_.push_back(PlotCall{std::string(name), std::move(numbers), std::move(texts), {}, {}});
+  if (name == failingCall) throw PlotterFailure(fmt::format("{}: failure made by the test", name));
   return calls_.back();
 }
 
@@ -108,6 +109,11 @@ void RecordingPlotter::mtex(std::string_view side, double disp, double pos, doub
 }
 
 void RecordingPlotter::end() { add("plend"); }
+
+void RecordingPlotter::recover() {
+  add("recover");
+  if (failRecovery) throw PlotterFailure("recover: failure made by the test");
+}
 
 std::vector<PlotCall> RecordingPlotter::named(std::string_view name) const {
   std::vector<PlotCall> found;

@@ -47,9 +47,15 @@ class RecordingPlotter final : public Plotter {
             std::string_view text) override;
   void end() override;
   bool fileWritten() const override { return !failFileWrites; }
+  void recover() override;  // recorded as "recover"
 
   // Tests set this to have every plot file fail as on a full disk.
   bool failFileWrites = false;
+  // Tests set this to a call's PLplot name ("plaxes", "plinit", ...) to
+  // have that call fail, each time, as the library's fatal errors do.
+  std::string failingCall;
+  // Tests set this to have recover() fail too.
+  bool failRecovery = false;
 
   const std::vector<PlotCall>& calls() const { return calls_; }
   // Forgets the calls; their point storage is kept for the next calls'

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -552,6 +554,64 @@ TEST(BatchRun, StartingOverBackToTheRegionalCurveRunsTheRcsChoiceAtOnce) {
   EXPECT_EQ(countOf(report, "CURVE FIT OPTION AT THE BEGINNING:"), 1u);
   EXPECT_EQ(countOf(report, "TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:"), 1u);
   EXPECT_TRUE(dir.exists("gp_RCScurves.txt"));
+}
+
+// Every file a run wrote in the working directory, by name, its inputs left out.
+std::map<std::string, std::string> writtenFiles(const ScratchDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "run.lst" && name != "nm046.rwl") files[name] = dir.read(name);
+  }
+  return files;
+}
+
+// Mended: a fatal error of the plotting library ended the process with
+// status 1 and an empty report. A screen the library gives up is skipped
+// with a notice and the run writes every file as it would; when the
+// library cannot be started again, the run ends with status 2 and the
+// report keeps every line written to it.
+TEST(BatchRun, PlotsThatThePlottingLibraryGivesUpDoNotTakeTheRunDown) {
+  const auto runWith = [](ScratchDir& dir, RecordingPlotter& plotter, CuedConsole& console) {
+    copyTestData(dir, "nm046.rwl");
+    dir.write("run.lst", "nm046.rwl\n");
+    return testing::runBatch(console, dataProfile(), &plotter);
+  };
+  std::map<std::string, std::string> drawn;
+  std::size_t screens = 0;
+  {
+    ScratchDir dir("batch-run-plots-drawn");
+    RecordingPlotter plotter;
+    CuedConsole console({CuedConsole::Answer{"list file name", "run.lst"}});
+    ASSERT_EQ(runWith(dir, plotter, console).status, 0) << console.errors();
+    drawn = writtenFiles(dir);
+    screens = plotter.count("plinit");
+  }
+  ASSERT_GT(screens, 10u);
+  const std::string reportName = "nm046_out_vTolvenardsBatch.txt";
+  {
+    ScratchDir dir("batch-run-plots-failed");
+    RecordingPlotter plotter;
+    plotter.failingCall = "plaxes";
+    CuedConsole console({CuedConsole::Answer{"list file name", "run.lst"}});
+    ASSERT_EQ(runWith(dir, plotter, console).status, 0) << console.errors();
+    EXPECT_EQ(writtenFiles(dir), drawn);
+    EXPECT_EQ(countOf(console.errors(), "The plotting library failed (plaxes: failure made by the test): plot not drawn."),
+              screens);
+  }
+  {
+    ScratchDir dir("batch-run-plots-stopped");
+    RecordingPlotter plotter;
+    plotter.failingCall = "plaxes";
+    plotter.failRecovery = true;
+    CuedConsole console({CuedConsole::Answer{"list file name", "run.lst"}});
+    const testing::ProgramResult r = runWith(dir, plotter, console);
+    EXPECT_EQ(r.status, kExitAbnormal);
+    EXPECT_NE(r.stopMessage.find("could not be started again"), std::string::npos) << r.stopMessage;
+    const std::string report = dir.read(reportName);
+    EXPECT_NE(report.find(" TOTAL SERIES READ IN:"), std::string::npos) << report;
+    EXPECT_TRUE(drawn.at(reportName).starts_with(report));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "plots/line_screen.h"
 #include "plots/recording_plotter.h"
 #include "common/text_file.h"
+#include "support/output_text.h"
 #include "support/scratch_dir.h"
 
 namespace tolv {
@@ -334,6 +335,68 @@ TEST(PlotCycle, WithoutADisplayTheWindowIsSkippedAndTheMenuStillWorks) {
             " No X display could be opened: plot window skipped (save it with s as PostScript).\n"
                 " No X display could be opened: plot window skipped (save it with s as PostScript).\n");
   EXPECT_EQ(with->console.errors(), "");
+}
+
+// Mended: PLplot's fatal errors ended the process. A drawing the library
+// gives up is ended, the library started again, and the menu comes as
+// after any drawing; the next drawing starts afresh.
+TEST(PlotCycle, ADrawingThePlottingLibraryGivesUpIsSkippedWithANoticeAndTheMenuGoesOn) {
+  for (const char* call : {"plinit", "plaxes", "plline", "plend"}) {
+    LineScreen screen = indexScreen();
+    auto r = std::make_unique<CycleRun>();
+    r->plotter.failingCall = call;
+    r->console = ScriptedConsole({"16", "3", "0", ""});
+    PlotSession session{r->plotter, r->console, batchProfile(), withDisplay};
+    EXPECT_FALSE(runPlotCycle(screen, session).noMorePlots);
+    const std::string notice =
+        " The plotting library failed (" + std::string(call) + ": failure made by the test): plot not drawn.\n";
+    EXPECT_EQ(r->console.errors(), notice + notice) << call;
+    EXPECT_EQ(r->plotter.count("recover"), 2u) << call;
+    EXPECT_EQ(r->plotter.count("plinit"), 2u) << call;
+    EXPECT_EQ(screen.style().ymax, 3.0f);  // the edit between the two stands
+    EXPECT_EQ(testing::countOf(r->console.output(), " enter option number > "), 3u) << call;
+  }
+}
+
+// A save the library gives up leaves no file behind: it would hold part
+// of the plot at most.
+TEST(PlotCycle, ASaveThePlottingLibraryGivesUpLeavesNoFileAndTheMenuGoesOn) {
+  ScratchDir dir("plot-cycle-library-failure");
+  LineScreen screen = indexScreen();
+  auto r = std::make_unique<CycleRun>();
+  r->plotter.failingCall = "plaxes";
+  r->console = ScriptedConsole({"s", "broken.ps", ""});
+  PlotSession session{r->plotter, r->console, batchProfile(), withoutDisplay};
+  runPlotCycle(screen, session);
+  EXPECT_EQ(r->console.errors(),
+            " No X display could be opened: plot window skipped (save it with s as PostScript).\n"
+            " The plotting library failed (plaxes: failure made by the test): plot not drawn.\n"
+            " Plot file broken.ps not saved.\n");
+  EXPECT_FALSE(dir.exists("broken.ps"));
+  EXPECT_EQ(screen.style().device, "xwin    ");
+  EXPECT_EQ(testing::countOf(r->console.output(), " enter option number > "), 2u);
+}
+
+// When the library cannot be started again no plot can be drawn any more:
+// the run ends abnormally, and its files close as the stop unwinds.
+TEST(PlotCycle, APlottingLibraryThatCannotBeStartedAgainEndsTheRunAbnormally) {
+  LineScreen screen = indexScreen();
+  auto r = std::make_unique<CycleRun>();
+  r->plotter.failingCall = "plaxes";
+  r->plotter.failRecovery = true;
+  r->console = ScriptedConsole({""});
+  PlotSession session{r->plotter, r->console, batchProfile(), withDisplay};
+  try {
+    runPlotCycle(screen, session);
+    FAIL() << "no stop";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.status(), kExitAbnormal);
+    EXPECT_EQ(stop.message(),
+              "The plotting library failed (plaxes: failure made by the test) and could not be started again "
+              "(recover: failure made by the test); the run stops here. Every file written so far has been "
+              "closed.");
+  }
+  EXPECT_EQ(r->console.output().find("enter option number"), std::string::npos);
 }
 
 }  // namespace

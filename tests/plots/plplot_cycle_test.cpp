@@ -149,5 +149,86 @@ TEST_F(XWindowTest, ScriptedAnswersRunTheSameWithAndWithoutADisplay) {
   EXPECT_EQ(epsBody(withoutEps), epsBody(withEps));
 }
 
+// The reproduction's fatal error of PLplot: a tick spacing far too small
+// for its axis (max. x 1e30 with the screen's ticks of 40) makes pldtik
+// end the process through plexit. It comes back as a PlotterFailure
+// instead, and after recover() the library draws the next plot whole.
+TEST(PlplotFailure, TheLibrarysFatalErrorComesBackAsAFailureAndTheNextDrawingIsWhole) {
+  testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
+  std::filesystem::remove("failed.ps");
+  std::filesystem::remove("whole.ps");
+  PlplotPlotter plotter;
+  const auto startDrawing = [&plotter](std::string_view file, double xmax) {
+    plotter.sdev(kPostScriptDevice);
+    plotter.sfnam(file);
+    plotter.init();
+    plotter.adv(0);
+    plotter.vpor(0.125, 0.92, 0.15, 0.85);
+    plotter.wind(1640.0, xmax, 0.0, 2.5);
+    plotter.axes(1640.0, 0.0, "abitnr", 40.0, 5, "abinstv", 0.5, 4);
+  };
+  try {
+    startDrawing("failed.ps", 1e30);
+    FAIL() << "PLplot took the axis";
+  } catch (const PlotterFailure& failure) {
+    EXPECT_STREQ(failure.what(), "pldtik: magnitude of specified tick spacing is much too small");
+  }
+  plotter.recover();
+  EXPECT_FALSE(plotter.fileWritten());
+
+  startDrawing("whole.ps", 2000.0);
+  plotter.lab("Years", "Indices", "after the failure");
+  plotter.end();
+  EXPECT_TRUE(plotter.fileWritten());
+  EXPECT_TRUE(postScriptFileComplete("whole.ps"));
+}
+
+// A screen whose first drawing on the real library asks for that tick
+// spacing, past any check made before the drawing: the library's own
+// failure, in the cycle.
+class FailingOnceScreen final : public PlotScreen {
+ public:
+  bool setUp(Console&) override {
+    style_.xmin = 1640.0f, style_.xmax = 2000.0f, style_.xmajor = 40.0f, style_.xminor = 5;
+    style_.ymin = 0.0f, style_.ymax = 2.5f, style_.ymajor = 0.5f, style_.yminor = 4;
+    return true;
+  }
+  void drawPanels(Plotter& plotter) override {
+    AxisFrame frame = xyFrame(style_);
+    if (dynamic_cast<PlplotPlotter*>(&plotter) != nullptr && realDrawings_++ == 0) frame.xmax = 1e30f;
+    beginPanel(plotter, frame);
+    plotter.lab("Years", "Indices", "one failure");
+    endPanel(plotter);
+  }
+  std::span<const std::string_view> menuBox() const override { return box_.lines(); }
+
+ private:
+  int realDrawings_ = 0;
+  StandardMenuBox box_{"| line color         [4]  min. x          [15] |",
+                       "| curve color        [5]  max. y          [16] |",
+                       "| line style         [-]  min. y          [17] |",
+                       "| curve width        [-]  max. z           [-] |"};
+};
+
+TEST(PlplotFailure, ASaveThatPlplotGivesUpIsNotKeptAndTheNextSaveIsWhole) {
+  testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
+  std::filesystem::remove("first.ps");
+  std::filesystem::remove("second.ps");
+  ScopedDisplay noDisplay(nullptr);
+  PlplotPlotter plotter;
+  ScriptedConsole console({"s", "first.ps", "s", "second.ps", ""});
+  PlotSession session{plotter, console, batchProfile()};
+  FailingOnceScreen screen;
+  runPlotCycle(screen, session);
+  EXPECT_EQ(console.answersLeft(), 0u);
+  EXPECT_EQ(console.errors(),
+            " No X display could be opened: plot window skipped (save it with s as PostScript).\n"
+            " The plotting library failed (pldtik: magnitude of specified tick spacing is much too small): "
+            "plot not drawn.\n"
+            " Plot file first.ps not saved.\n");
+  EXPECT_FALSE(std::filesystem::exists("first.ps"));
+  EXPECT_TRUE(postScriptFileComplete("second.ps"));
+}
+
 }  // namespace
 }  // namespace tolv

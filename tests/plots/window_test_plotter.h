@@ -42,6 +42,7 @@ class WindowTestPlotter final : public Plotter {
   void mtex(std::string_view side, double disp, double pos, double just, std::string_view text) override {
     real_.mtex(side, disp, pos, just, text);
   }
+  void recover() override { real_.recover(); }
   void end() override {
     const bool window = device_ == "xwin";
     if (window) waitingPage = ++pages_;
