@@ -13,6 +13,7 @@
 #include "common/fixed_format.h"
 #include "common/text_file.h"
 #include "common/text_helpers.h"
+#include "plots/drawing_check.h"
 
 namespace tolv {
 
@@ -51,6 +52,15 @@ void recoverFrom(const PlotterFailure& failure, Plotter& plotter) {
 bool drawScreen(PlotScreen& screen, PlotSession& session) {
   PlotStyle& style = screen.style();
   Plotter& p = session.plotter;
+  // Mended: a style the library cannot draw (a maximum of 1e30 with ticks
+  // of 40, a minimum not below its maximum) ended the process from inside
+  // PLplot or ticked for ever; the drawing is refused and the menu comes.
+  DrawingCheck check;
+  screen.drawPanels(check);
+  if (check.problem()) {
+    session.console.writeError(fmt::format(" Plot not drawn: {}.\n", *check.problem()));
+    return false;
+  }
   // Mended: PLplot's window device ends the whole process with status 1
   // when no X display opens; the run now goes on to the menu instead.
   if (trimRight(style.device) == kWindowDevice && !session.windowAvailable()) {

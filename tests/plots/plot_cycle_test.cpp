@@ -399,5 +399,68 @@ TEST(PlotCycle, APlottingLibraryThatCannotBeStartedAgainEndsTheRunAbnormally) {
   EXPECT_EQ(r->console.output().find("enter option number"), std::string::npos);
 }
 
+// Mended: a style PLplot cannot draw ended the process from inside the
+// library (max. x 1e30 with ticks of 40, the reproduction) or drew tick
+// marks for ever. The drawing is refused with a note and the menu comes
+// again, as often as it is asked for; the style stays as edited.
+TEST(PlotCycle, AStyleThePlotCannotUseIsRefusedAtTheDrawingWithTheMenuAgain) {
+  struct Case {
+    std::vector<std::string> edits;
+    int panels;
+    std::string note;
+  };
+  const Case cases[] = {
+      {{"14", "1e30"}, 1, "the x axis would have 2e+28 major ticks; at most 10000 can be drawn"},
+      {{"15", "1998"}, 1, "the x axis runs from 1998 to 1998; its minimum must be below its maximum"},
+      {{"15", "2500"}, 1, "the x axis runs from 2500 to 1998; its minimum must be below its maximum"},
+      {{"17", "3"}, 1, "the y axis runs from 3 to 1.5; its minimum must be below its maximum"},
+      {{"10", "0.00001"}, 1, "the y axis would have 88000 major ticks; at most 10000 can be drawn"},
+      {{"10", "0.001", "11", "9999"}, 1, "the y axis would have 8819118 tick marks; at most 1000000 can be drawn"},
+      {{"18", "0.5"}, 2, "the y axis of panel 2 runs from 0.62 to 0.5; its minimum must be below its maximum"},
+      {{"12", "-0.00001"}, 2, "the y axis of panel 2 would have 88000 major ticks; at most 10000 can be drawn"},
+  };
+  for (const Case& c : cases) {
+    LineScreen screen = indexScreen(c.panels);
+    std::vector<std::string> answers = c.edits;
+    for (const char* more : {"0", "0", ""}) answers.push_back(more);
+    auto r = run(screen, answers);
+    const std::string note = " Plot not drawn: " + c.note + ".\n";
+    EXPECT_EQ(r->console.errors(), note + note) << c.edits[0];
+    EXPECT_EQ(r->plotter.count("plinit"), 1u) << c.edits[0];  // the drawing before the edit
+    EXPECT_EQ(testing::countOf(r->console.output(), " enter option number > "), 3 + c.edits.size() / 2)
+        << c.edits[0];
+  }
+}
+
+// What PLplot draws stays drawn: a tick spacing wider than the axis (an
+// axis without ticks), any minor count on the x axis (which has no minor
+// ticks), a thousand ticks, nearly a million tick marks, a colour out of
+// the table (PLplot keeps its colour and says so itself).
+TEST(PlotCycle, StylesThePlotCanUseAreStillDrawn) {
+  for (const std::vector<std::string>& edits :
+       {std::vector<std::string>{"8", "1e30"}, {"10", "1e30"}, {"9", "1000000000"}, {"14", "1e6", "8", "1000"},
+        {"10", "0.001"}, {"10", "0.01", "11", "9999"}, {"4", "99"}}) {
+    LineScreen screen = indexScreen();
+    std::vector<std::string> answers = edits;
+    answers.insert(answers.end(), {"0", ""});
+    auto r = run(screen, answers);
+    EXPECT_EQ(r->console.errors(), "") << edits[0] << " " << edits[1];
+    EXPECT_EQ(r->plotter.count("plinit"), 2u) << edits[0] << " " << edits[1];
+  }
+}
+
+// A save refused the same way leaves no file (the name was taken and the
+// file created before the drawing); 99 then brings back a style that draws.
+TEST(PlotCycle, ARefusedSaveLeavesNoFileAndResetDrawsAgain) {
+  ScratchDir dir("plot-cycle-refused-save");
+  LineScreen screen = indexScreen();
+  auto r = run(screen, {"14", "1e30", "s", "x.ps", "99", "s", "x.ps", ""});
+  EXPECT_EQ(r->console.errors(),
+            " Plot not drawn: the x axis would have 2e+28 major ticks; at most 10000 can be drawn.\n"
+            " Plot file x.ps not saved.\n");
+  EXPECT_EQ(r->plotter.count("plinit"), 3u);  // the first drawing, the one after 99 and the save
+  EXPECT_TRUE(dir.exists("x.ps"));
+}
+
 }  // namespace
 }  // namespace tolv

@@ -24,6 +24,8 @@ TEST(ScreenBounds, RowsBeyondTheStorageAreNeitherReadNorDrawn) {
   // The last column is the one asked beyond, so a read past it leaves the
   // matrix's storage altogether.
   YearMatrix m(kRows, 2, 1.0f);
+  // Values that differ, so that every screen has a range to draw.
+  for (int k = 0; k < kRows; ++k) m(k, 0) = m(k, 1) = 1.0f + 0.01f * static_cast<float>(k);
   YearTable years(2);
   years[0] = {1900, 1909, 10};
   years[1] = {1900, 1900 + kAskedFor - 1, kAskedFor};
@@ -68,7 +70,7 @@ TEST(ScreenBounds, RowsBeyondTheStorageAreNeitherReadNorDrawn) {
     EXPECT_DEBUG_DEATH(c.show(run.session), "") << c.name;
 #ifdef NDEBUG
     const std::vector<testing::Drawing> d = run.drawings();
-    ASSERT_EQ(d.size(), 1u) << c.name;
+    ASSERT_EQ(d.size(), 1u) << c.name << run.console.errors();
     for (std::size_t k = 0; k < d[0].lines.size(); ++k) {
       if (static_cast<int>(k) == c.ownLengthLine) continue;
       EXPECT_LE(d[0].lines[k].x.size(), std::size_t{kRows}) << c.name << ", line " << k;
