@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,12 +81,17 @@ void PlplotPlotter::scol0(int index, int r, int g, int b) { plscol0(index, r, g,
 void PlplotPlotter::scolbg(int r, int g, int b) { plscolbg(r, g, b); }
 
 void PlplotPlotter::init() {
+  const bool window = device_ == kWindowDevice;
+  if (window && windowDeviceLost) throw PlotterFailure("no plot window after one failed to open");
   try {
     plinit();
   } catch (const PlotterFailure&) {
-    if (device_ == kWindowDevice) windowDeviceLost = true;
+    if (window) windowDeviceLost = true;
+    windowDisplayProbe().release();
     throw;
   }
+  // PLplot has its own connection now: the window check's can go.
+  windowDisplayProbe().release();
 }
 
 void PlplotPlotter::ssub(int nx, int ny) { plssub(nx, ny); }
@@ -163,12 +169,55 @@ bool postScriptFileComplete(std::string_view fileName) {
   return in && tail == kTrailerEnd;
 }
 
+bool DisplayProbe::hold() {
+  if (held_) return true;
+  if (!opener_.displayNamed()) return false;
+  for (int attempt = 1; attempt <= kAttempts && !held_; ++attempt) {
+    if (attempt > 1) opener_.pause(kPause);
+    held_ = opener_.open();
+  }
+  return held_;
+}
+
+void DisplayProbe::release() {
+  if (!held_) return;
+  opener_.close();
+  held_ = false;
+}
+
+namespace {
+
+class XlibOpener final : public DisplayProbe::Opener {
+ public:
+  bool displayNamed() const override {
+    const char* name = std::getenv("DISPLAY");
+    return name != nullptr && *name != '\0';
+  }
+  bool open() override {
+    display_ = XOpenDisplay(nullptr);
+    return display_ != nullptr;
+  }
+  void close() override {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    display_ = nullptr;
+  }
+  void pause(std::chrono::milliseconds wait) override { std::this_thread::sleep_for(wait); }
+
+ private:
+  Display* display_ = nullptr;
+};
+
+}  // namespace
+
+DisplayProbe& windowDisplayProbe() {
+  static XlibOpener opener;
+  static DisplayProbe probe(opener);
+  return probe;
+}
+
 bool windowDisplayAvailable() {
   if (windowDeviceLost) return false;
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
+  return windowDisplayProbe().hold();
 }
 
 }  // namespace tolv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -44,9 +45,45 @@ class PlplotPlotter final : public Plotter {
   bool fileWritten_ = true;
 };
 
-// Whether an X display can be opened (from $DISPLAY). PLplot's window
-// device cannot open a display again in a process where it once failed
-// to, so the plot cycle asks this first; false too after such a failure.
+// The X display check made before every window drawing. Its test
+// connection stays open until PLplot has opened its own (PlplotPlotter's
+// init closes it), so that PLplot's connection never comes right after a
+// close, which a loaded X server now and then refuses; a test connection
+// refused so is tried again after a short pause.
+class DisplayProbe {
+ public:
+  // Makes and ends the test connection; tests put in their own.
+  class Opener {
+   public:
+    virtual ~Opener() = default;
+    virtual bool displayNamed() const = 0;  // a display to connect to is named
+    virtual bool open() = 0;                // false when it could not
+    virtual void close() = 0;
+    virtual void pause(std::chrono::milliseconds wait) = 0;
+  };
+  static constexpr int kAttempts = 5;
+  static constexpr std::chrono::milliseconds kPause{20};
+
+  explicit DisplayProbe(Opener& opener) : opener_(opener) {}
+  // Whether a connection to the display is held: the one held already,
+  // or a new one, tried up to kAttempts times with kPause between.
+  bool hold();
+  // Closes the held connection, if any.
+  void release();
+  bool holding() const { return held_; }
+
+ private:
+  Opener& opener_;
+  bool held_ = false;
+};
+
+// This process's probe of the display named by $DISPLAY.
+DisplayProbe& windowDisplayProbe();
+
+// Whether a plot window can be drawn: the probe holds a connection to the
+// display. False in a process where PLplot's window device once failed
+// to open its display: it keeps that failure in its own state and would
+// crash on the next window.
 bool windowDisplayAvailable();
 
 // The path handed to PLplot for a plot-file name typed by the user: the

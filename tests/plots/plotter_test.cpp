@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,92 @@ TEST(PlotFileCreatable, FalseForAMissingDirectory) {
   testing::ScratchDir dir("plot-file-creatable");
   EXPECT_FALSE(plotFileCreatable("no such directory/plot.ps"));
   EXPECT_TRUE(plotFileCreatable("creatable_plot.ps"));
+}
+
+// An X server as the display probe meets it: it refuses the first
+// `refusals` connections, and with `refusesRightAfterClose` a connection
+// asked for right after one was closed, as a loaded server now and then
+// does (a pause in between is enough).
+struct FakeDisplay final : DisplayProbe::Opener {
+  bool named = true;
+  int refusals = 0;
+  bool refusesRightAfterClose = false;
+
+  int opens = 0;
+  int closes = 0;
+  std::vector<std::chrono::milliseconds> pauses;
+
+  bool displayNamed() const override { return named; }
+  bool open() override {
+    ++opens;
+    const bool refused = refusals > 0 || (refusesRightAfterClose && justClosed_);
+    if (refusals > 0) --refusals;
+    justClosed_ = false;
+    return !refused;
+  }
+  void close() override {
+    ++closes;
+    justClosed_ = true;
+  }
+  void pause(std::chrono::milliseconds wait) override {
+    pauses.push_back(wait);
+    justClosed_ = false;
+  }
+
+ private:
+  bool justClosed_ = false;
+};
+
+TEST(DisplayProbe, ARefusedConnectionIsTriedAgainAfterAShortPause) {
+  FakeDisplay display;
+  display.refusals = 2;
+  DisplayProbe probe(display);
+  EXPECT_TRUE(probe.hold());
+  EXPECT_TRUE(probe.holding());
+  EXPECT_EQ(display.opens, 3);
+  EXPECT_EQ(display.pauses, std::vector<std::chrono::milliseconds>(2, DisplayProbe::kPause));
+  EXPECT_TRUE(probe.hold());  // the held connection serves again
+  EXPECT_EQ(display.opens, 3);
+  probe.release();
+  EXPECT_FALSE(probe.holding());
+  EXPECT_EQ(display.closes, 1);
+  probe.release();
+  EXPECT_EQ(display.closes, 1);
+}
+
+TEST(DisplayProbe, ADisplayThatNeverOpensOrIsNotNamedIsNotHeld) {
+  FakeDisplay refusing;
+  refusing.refusals = 1000;
+  DisplayProbe probe(refusing);
+  EXPECT_FALSE(probe.hold());
+  EXPECT_FALSE(probe.holding());
+  EXPECT_EQ(refusing.opens, DisplayProbe::kAttempts);
+  EXPECT_EQ(refusing.pauses.size(), static_cast<std::size_t>(DisplayProbe::kAttempts - 1));
+  probe.release();
+  EXPECT_EQ(refusing.closes, 0);
+
+  // Without a display named the probe does not wait: a run without X
+  // shows all its plot menus at once.
+  FakeDisplay unnamed;
+  unnamed.named = false;
+  DisplayProbe unnamedProbe(unnamed);
+  EXPECT_FALSE(unnamedProbe.hold());
+  EXPECT_EQ(unnamed.opens, 0);
+  EXPECT_TRUE(unnamed.pauses.empty());
+}
+
+// Window after window, as the plot cycle asks: every check comes right
+// after the previous window's connection closed, and every one holds.
+TEST(DisplayProbe, EveryWindowOfARunFindsItsDisplayOnAServerThatRefusesRightAfterAClose) {
+  FakeDisplay display;
+  display.refusesRightAfterClose = true;
+  DisplayProbe probe(display);
+  for (int window = 0; window < 20; ++window) {
+    ASSERT_TRUE(probe.hold()) << window;
+    probe.release();
+  }
+  EXPECT_EQ(display.closes, 20);
+  EXPECT_EQ(display.pauses.size(), 19u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -147,6 +149,70 @@ TEST_F(XWindowTest, ScriptedAnswersRunTheSameWithAndWithoutADisplay) {
   EXPECT_NE(withoutConsole.errors(), "");
   ASSERT_TRUE(epsBoundingBox(withEps).has_value());
   EXPECT_EQ(epsBody(withoutEps), epsBody(withEps));
+}
+
+// The window check's connection is held until PLplot has opened its own,
+// so that PLplot's connection never comes right after a close.
+TEST_F(XWindowTest, TheDisplayCheckHoldsItsConnectionUntilPlplotHasOpenedItsOwn) {
+  ASSERT_TRUE(windowDisplayAvailable());
+  EXPECT_TRUE(windowDisplayProbe().holding());
+  testing::WindowTestPlotter plotter;
+  PageDismisser dismisser(*server_, testing::testOutputDir(), plotter.waitingPage);
+  plotter.sdev(kWindowDevice);
+  plotter.setopt("geometry", "1000x600");
+  plotter.init();
+  EXPECT_FALSE(windowDisplayProbe().holding());
+  plotter.adv(0);
+  plotter.end();
+  dismisser.finish();
+  EXPECT_EQ(dismisser.pages(), 1);
+}
+
+// Each window's check comes right after the previous window closed its
+// connection: every one of them is drawn.
+TEST_F(XWindowTest, WindowsOneAfterAnotherAreAllDrawn) {
+  testing::WindowTestPlotter plotter;
+  ScriptedConsole console({"0", "0", "0", "0", ""});
+  PlotSession session{plotter, console, batchProfile()};
+  LineScreen screen = indexScreen();
+  PageDismisser dismisser(*server_, testing::testOutputDir(), plotter.waitingPage);
+  runPlotCycle(screen, session);
+  dismisser.finish();
+  EXPECT_EQ(dismisser.pages(), 5);
+  EXPECT_EQ(console.errors(), "");
+  EXPECT_FALSE(windowDisplayProbe().holding());
+}
+
+bool displayAssumed() { return true; }
+
+// The cycle on a display PLplot cannot open, the check passed; ends the
+// process with 0 when all went as it should.
+[[noreturn]] void drawOnADisplayPlplotCannotOpen() {
+  testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
+  std::filesystem::remove("after.ps");
+  ScopedDisplay deadDisplay(":65000");
+  PlplotPlotter plotter;
+  ScriptedConsole console({"0", "s", "after.ps", ""});
+  PlotSession session{plotter, console, batchProfile(), &displayAssumed};
+  LineScreen screen = indexScreen();
+  runPlotCycle(screen, session);
+  const std::string expected =
+      " The plotting library failed (Can't open display): plot not drawn.\n"
+      " The plotting library failed (no plot window after one failed to open): plot not drawn.\n";
+  const bool ok = console.errors() == expected && !windowDisplayAvailable() && postScriptFileComplete("after.ps") &&
+                  console.answersLeft() == 0;
+  std::fprintf(stderr, "%s", console.errors().c_str());
+  std::exit(ok ? 0 : 1);
+}
+
+// PLplot's own connection can still fail after the check said yes (the
+// display went away in between). Mended: that ended the process. The
+// drawing is skipped with the library's message and no more windows are
+// tried (PLplot's window device keeps the failure in its state and would
+// crash on the next one); saves go on. In a child process, which that
+// state does not outlive.
+TEST(PlplotWindowFailure, AWindowPlplotCannotOpenIsSkippedAndTheRunGoesOnWithoutWindows) {
+  EXPECT_EXIT(drawOnADisplayPlplotCannotOpen(), ::testing::ExitedWithCode(0), "");
 }
 
 // The reproduction's fatal error of PLplot: a tick spacing far too small
