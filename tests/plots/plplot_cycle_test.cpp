@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "plots/eps_file.h"
 #include "plots/line_screen.h"
 #include "plots/plot_cycle.h"
@@ -166,6 +168,33 @@ TEST_F(XWindowTest, TheDisplayCheckHoldsItsConnectionUntilPlplotHasOpenedItsOwn)
   plotter.end();
   dismisser.finish();
   EXPECT_EQ(dismisser.pages(), 1);
+}
+
+// An X server that resets when its last client has gone (Xvfb run as
+// it comes, as under xvfb-run) refuses connections while it resets: a
+// connection opened right after the last one closed fails now and then.
+// Window after window, each with the check's connection and then the
+// library's own (opened here as PLplot's window device opens it): the
+// check's connection, held until the library's is open, keeps the server
+// from resetting in between, and the check tries again after a pause
+// when it meets a reset itself. With the check's connection closed
+// before the library's, as it used to be, a few of sixty failed.
+TEST(XWindowReset, TheLibrarysConnectionOpensEveryTimeAfterTheCheck) {
+  if (!testing::programOnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  XvfbSession server(XvfbSession::Reset::kWhenLastClientLeaves);
+  ScopedDisplay display(server.display().c_str());
+  int refused = 0;
+  for (int window = 0; window < 60; ++window) {
+    ASSERT_TRUE(windowDisplayAvailable()) << window;
+    Display* library = XOpenDisplay(nullptr);
+    windowDisplayProbe().release();
+    if (library == nullptr) {
+      ++refused;
+      continue;
+    }
+    XCloseDisplay(library);
+  }
+  EXPECT_EQ(refused, 0);
 }
 
 // Each window's check comes right after the previous window closed its

@@ -45,7 +45,7 @@ bool programOnPath(std::string_view name) {
   return false;
 }
 
-XvfbSession::XvfbSession() {
+XvfbSession::XvfbSession(Reset reset) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
   pid_ = ::fork();
@@ -58,8 +58,13 @@ XvfbSession::XvfbSession() {
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
     const std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+    if (reset == Reset::kNever) {
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+    } else {
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
   ::close(fds[1]);

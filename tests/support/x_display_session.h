@@ -31,7 +31,12 @@ bool programOnPath(std::string_view name);
 // Xvfb on a free display number, stopped (and waited for) on destruction.
 class XvfbSession {
  public:
-  XvfbSession();  // throws std::runtime_error when the server does not come up in time
+  // Xvfb's own default is to reset whenever its last client has gone, and
+  // to refuse connections while it resets; the tests' server never does,
+  // unless a test asks for that.
+  enum class Reset { kNever, kWhenLastClientLeaves };
+  // Throws std::runtime_error when the server does not come up in time.
+  explicit XvfbSession(Reset reset = Reset::kNever);
   ~XvfbSession();
   XvfbSession(const XvfbSession&) = delete;
   XvfbSession& operator=(const XvfbSession&) = delete;
