@@ -49,7 +49,9 @@ void SignalFreeEngine::fitStorage() {
   }
   growTo(depth_, nyrs);
   growTo(wavelengths_, nyrs);
-  growTo(zeros_, nyrs, 0.0f);
+  // Also the reference line of the convergence plot, one value per
+  // iteration, which a short data set has more of than years.
+  growTo(zeros_, std::max(nyrs, kMaxIterations), 0.0f);
   growTo(ones_, nyrs, 1.0f);
   growTo(epsLine_, nyrs, kEpsThreshold);
   growTo(noCurve_, nyrs, kNoCurveMark);
