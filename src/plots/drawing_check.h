@@ -21,33 +21,16 @@ inline constexpr double kMaxTickMarks = 1'000'000.0;  // major and minor togethe
 // number, a minimum not below its maximum, or more ticks than the limits
 // above. The plot cycle lets each screen draw on it before the real
 // drawing, so such a style never reaches the library.
-class DrawingCheck final : public Plotter {
+class DrawingCheck final : public NullPlotter {
  public:
   // The first problem found, as the end of a sentence ("the x axis runs
   // from 1998 to 1998; its minimum must be below its maximum").
   const std::optional<std::string>& problem() const { return problem_; }
 
-  void sdev(std::string_view) override {}
-  void setopt(std::string_view, std::string_view) override {}
-  void sfnam(std::string_view) override {}
-  void scol0(int, int, int, int) override {}
-  void scolbg(int, int, int) override {}
-  void init() override {}
-  void ssub(int, int) override {}
   void adv(int) override { ++panel_; }
-  void vpor(double, double, double, double) override {}
   void wind(double xmin, double xmax, double ymin, double ymax) override;
   void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub, std::string_view yopt,
             double ytick, int nysub) override;
-  void col0(int) override {}
-  void width(double) override {}
-  void lsty(int) override {}
-  void line(std::span<const double>, std::span<const double>) override {}
-  void poin(std::span<const double>, std::span<const double>, int) override {}
-  void font(int) override {}
-  void lab(std::string_view, std::string_view, std::string_view) override {}
-  void mtex(std::string_view, double, double, double, std::string_view) override {}
-  void end() override {}
 
  private:
   struct Range {

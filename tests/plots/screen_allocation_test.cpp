@@ -37,27 +37,9 @@ namespace tolv {
 namespace {
 
 // Draws nothing; notes the allocations made between plinit and plend.
-class AllocationWatch final : public Plotter {
+class AllocationWatch final : public NullPlotter {
  public:
-  void sdev(std::string_view) override {}
-  void setopt(std::string_view, std::string_view) override {}
-  void sfnam(std::string_view) override {}
-  void scol0(int, int, int, int) override {}
-  void scolbg(int, int, int) override {}
   void init() override { start_ = gAllocations.load(); }
-  void ssub(int, int) override {}
-  void adv(int) override {}
-  void vpor(double, double, double, double) override {}
-  void wind(double, double, double, double) override {}
-  void axes(double, double, std::string_view, double, int, std::string_view, double, int) override {}
-  void col0(int) override {}
-  void width(double) override {}
-  void lsty(int) override {}
-  void line(std::span<const double>, std::span<const double>) override {}
-  void poin(std::span<const double>, std::span<const double>, int) override {}
-  void font(int) override {}
-  void lab(std::string_view, std::string_view, std::string_view) override {}
-  void mtex(std::string_view, double, double, double, std::string_view) override {}
   void end() override {
     const long made = gAllocations.load() - start_;
     if (drawings < kMaxDrawings) allocations[drawings] = made;
