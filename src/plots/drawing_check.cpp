@@ -25,12 +25,21 @@ std::string DrawingCheck::axisName(char axis) const {
   return panel_ > 1 ? fmt::format("the {} axis of panel {}", axis, panel_) : fmt::format("the {} axis", axis);
 }
 
-void DrawingCheck::checkRange(char axis, Range range) {
+void DrawingCheck::checkRange(char axis, Range& range) {
   if (!std::isfinite(range.min) || !std::isfinite(range.max)) {
     found(axisName(axis) + " has a range that is not a number");
-  } else if (!(range.min < range.max)) {
-    found(fmt::format("{} runs from {:g} to {:g}; its minimum must be below its maximum", axisName(axis), range.min,
-                      range.max));
+    return;
+  }
+  // PLplot draws a reversed range as it stands and widens an empty one by
+  // 1 on each side (with a warning of its own); only a range that stays
+  // empty then, at magnitudes where 1 is lost, cannot be drawn.
+  if (range.min == range.max) {
+    const double at = range.min;
+    range.min -= 1.0;
+    range.max += 1.0;
+    if (range.min == range.max) {
+      found(fmt::format("{} runs from {:g} to {:g}; it has no width that can be drawn", axisName(axis), at, at));
+    }
   }
 }
 
@@ -40,8 +49,8 @@ void DrawingCheck::checkTicks(char axis, Range range, std::string_view options, 
     return;
   }
   // A spacing of 0 is PLplot's own choice.
-  if (tick == 0.0 || !(range.min < range.max)) return;
-  const double majors = (range.max - range.min) / std::fabs(tick);
+  if (tick == 0.0 || range.min == range.max) return;
+  const double majors = std::fabs(range.max - range.min) / std::fabs(tick);
   if (majors > kMaxMajorTicks) {
     found(fmt::format("{} would have {} major ticks; at most {:.0f} can be drawn", axisName(axis),
                       countText(majors), kMaxMajorTicks));

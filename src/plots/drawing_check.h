@@ -18,13 +18,13 @@ inline constexpr double kMaxTickMarks = 1'000'000.0;  // major and minor togethe
 
 // A plotter that draws nothing and finds what PLplot cannot draw in the
 // windows and axes a screen asks for: a range or tick that is not a
-// number, a minimum not below its maximum, or more ticks than the limits
-// above. The plot cycle lets each screen draw on it before the real
+// number, a range of no width even after PLplot widens an empty one, or
+// more ticks than the limits above. The plot cycle lets each screen draw on it before the real
 // drawing, so such a style never reaches the library.
 class DrawingCheck final : public NullPlotter {
  public:
-  // The first problem found, as the end of a sentence ("the x axis runs
-  // from 1998 to 1998; its minimum must be below its maximum").
+  // The first problem found, as the end of a sentence ("the x axis would
+  // have 2e+28 major ticks; at most 10000 can be drawn").
   const std::optional<std::string>& problem() const { return problem_; }
 
   void adv(int) override { ++panel_; }
@@ -37,7 +37,7 @@ class DrawingCheck final : public NullPlotter {
     double min = 0.0;
     double max = 1.0;
   };
-  void checkRange(char axis, Range range);
+  void checkRange(char axis, Range& range);
   void checkTicks(char axis, Range range, std::string_view options, double tick, int minor);
   std::string axisName(char axis) const;
   void found(std::string text);

@@ -53,7 +53,7 @@ bool drawScreen(PlotScreen& screen, PlotSession& session) {
   PlotStyle& style = screen.style();
   Plotter& p = session.plotter;
   // Mended: a style the library cannot draw (a maximum of 1e30 with ticks
-  // of 40, a minimum not below its maximum) ended the process from inside
+  // of 40, a range of no width at 1e30) ended the process from inside
   // PLplot or ticked for ever; the drawing is refused and the menu comes.
   DrawingCheck check;
   screen.drawPanels(check);

@@ -57,9 +57,9 @@ TEST(DrawingCheck, KeepsTheFirstProblemAndNamesThePanelOfAScreenWithSeveral) {
   check.wind(1700, 2000, 0, 2.5);
   check.axes(1700, 0, "abitnr", 50, 5, "abinstv", 0.5, 4);
   check.adv(0);
-  check.wind(1700, 2000, 3, 2.5);
-  check.axes(1700, 3, "abitnr", 1e-9, 5, "abinstv", 0.5, 4);
-  EXPECT_EQ(check.problem(), "the y axis of panel 2 runs from 3 to 2.5; its minimum must be below its maximum");
+  check.wind(1700, 2000, 1e20, 1e20);
+  check.axes(1700, 1e20, "abitnr", 1e-9, 5, "abinstv", 0.5, 4);
+  EXPECT_EQ(check.problem(), "the y axis of panel 2 runs from 1e+20 to 1e+20; it has no width that can be drawn");
 }
 
 }  // namespace

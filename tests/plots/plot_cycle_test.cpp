@@ -411,12 +411,9 @@ TEST(PlotCycle, AStyleThePlotCannotUseIsRefusedAtTheDrawingWithTheMenuAgain) {
   };
   const Case cases[] = {
       {{"14", "1e30"}, 1, "the x axis would have 2e+28 major ticks; at most 10000 can be drawn"},
-      {{"15", "1998"}, 1, "the x axis runs from 1998 to 1998; its minimum must be below its maximum"},
-      {{"15", "2500"}, 1, "the x axis runs from 2500 to 1998; its minimum must be below its maximum"},
-      {{"17", "3"}, 1, "the y axis runs from 3 to 1.5; its minimum must be below its maximum"},
+      {{"14", "1e30", "15", "1e30"}, 1, "the x axis runs from 1e+30 to 1e+30; it has no width that can be drawn"},
       {{"10", "0.00001"}, 1, "the y axis would have 88000 major ticks; at most 10000 can be drawn"},
       {{"10", "0.001", "11", "9999"}, 1, "the y axis would have 8819118 tick marks; at most 1000000 can be drawn"},
-      {{"18", "0.5"}, 2, "the y axis of panel 2 runs from 0.62 to 0.5; its minimum must be below its maximum"},
       {{"12", "-0.00001"}, 2, "the y axis of panel 2 would have 88000 major ticks; at most 10000 can be drawn"},
   };
   for (const Case& c : cases) {
@@ -435,11 +432,14 @@ TEST(PlotCycle, AStyleThePlotCannotUseIsRefusedAtTheDrawingWithTheMenuAgain) {
 // What PLplot draws stays drawn: a tick spacing wider than the axis (an
 // axis without ticks), any minor count on the x axis (which has no minor
 // ticks), a thousand ticks, nearly a million tick marks, a colour out of
-// the table (PLplot keeps its colour and says so itself).
+// the table (PLplot keeps its colour and says so itself), a reversed
+// range (drawn reversed), a range of no width (which PLplot widens by 1
+// on each side, as it does for a constant series).
 TEST(PlotCycle, StylesThePlotCanUseAreStillDrawn) {
   for (const std::vector<std::string>& edits :
        {std::vector<std::string>{"8", "1e30"}, {"10", "1e30"}, {"9", "1000000000"}, {"14", "1e6", "8", "1000"},
-        {"10", "0.001"}, {"10", "0.01", "11", "9999"}, {"4", "99"}}) {
+        {"10", "0.001"}, {"10", "0.01", "11", "9999"}, {"4", "99"}, {"15", "2500"}, {"17", "3"},
+        {"15", "1998"}}) {
     LineScreen screen = indexScreen();
     std::vector<std::string> answers = edits;
     answers.insert(answers.end(), {"0", ""});
