@@ -116,7 +116,7 @@ void processDataSet(const ProgramProfile& profile, BatchRunState& state, DataSet
   state.outputBase = base.base;
   // Mended: a report file that cannot be created stops the run naming it,
   // as every output file does, instead of losing every line written to it.
-  files.report.create(reportFileName(state.outputBase, profile.versionTag));
+  files.report.createWrittenThrough(reportFileName(state.outputBase, profile.versionTag));
   files.report.writeLine("");
   files.report.writeLine(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
   state.retry = 0;

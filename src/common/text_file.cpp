@@ -209,6 +209,7 @@ bool TextOutput::openWith(const std::string& path, std::ios::openmode mode) {
   close();
   path_ = path;
   rewrite_ = false;
+  writeThrough_ = false;
   if (holdsNul(path)) return false;
   out_.open(path, mode | std::ios::binary);
   return out_.is_open();
@@ -241,6 +242,11 @@ std::error_code TextOutput::cutOldTail() {
 void TextOutput::create(const std::string& path) {
   errno = 0;
   if (!open(path)) throw FileWriteError(path, errno);
+}
+
+void TextOutput::createWrittenThrough(const std::string& path) {
+  create(path);
+  writeThrough_ = true;
 }
 
 void TextOutput::check() {
@@ -285,6 +291,7 @@ void TextOutput::writeLine(std::string_view text) {
   if (!out_.is_open()) return;
   errno = 0;
   out_ << text << '\n';
+  if (writeThrough_) out_.flush();
   check();
 }
 

@@ -122,6 +122,11 @@ class TextOutput {
   // As open, but a file that cannot be created stops the run as a failed
   // write does (FileWriteError naming it).
   void create(const std::string& path);
+  // As create, for the report: every line reaches the file as it is
+  // written. A run can end where no stop unwinds (Xlib ends the process
+  // when the X server goes away under a plot window); the report then
+  // still holds every line the run wrote, not an empty file.
+  void createWrittenThrough(const std::string& path);
   void close();
   bool isOpen() const { return out_.is_open(); }
   void write(std::string_view text);
@@ -142,6 +147,7 @@ class TextOutput {
   std::ofstream out_;
   std::string path_;
   bool rewrite_ = false;
+  bool writeThrough_ = false;
 };
 
 }  // namespace tolv

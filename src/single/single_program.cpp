@@ -64,7 +64,7 @@ void openDataFile(BatchRunState& state, TextInput& data, Console& console) {
 // outputs of the run are named from the data file's base.
 void openReport(const ProgramProfile& profile, BatchRunState& state, TextOutput& report) {
   state.outputBase = dataFileBase(state.dataFileName);
-  report.create(reportFileName(state.outputBase, profile.versionTag));
+  report.createWrittenThrough(reportFileName(state.outputBase, profile.versionTag));
   report.writeLine("");
   report.writeLine(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
   report.writeLine("");

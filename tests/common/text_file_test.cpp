@@ -254,5 +254,20 @@ TEST(TextOutput, AnUnopenedOutputIsASinkAndAClosedFileKeepsItsLines) {
   EXPECT_EQ(dir.read("f.txt"), "ab\n");
 }
 
+// Mended: Xlib ends the process when the X server goes away under a plot
+// window, where no stop unwinds, and the report was left empty. Each line
+// of the report is in the file as soon as it is written.
+TEST(TextOutput, AReportHoldsEveryLineWrittenWhileItIsStillOpen) {
+  ScratchDir dir("text_output_written_through");
+  TextOutput report;
+  report.createWrittenThrough("r.txt");
+  report.writeLine(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
+  EXPECT_EQ(dir.read("r.txt"), " THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE\n");
+  report.write("a");
+  report.writeLine("b");
+  EXPECT_EQ(dir.read("r.txt"), " THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE\nab\n");
+  report.close();
+}
+
 }  // namespace
 }  // namespace tolv
