@@ -1,7 +1,10 @@
 #include "plots/axis_ticks.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+
+#include <fmt/format.h>
 
 namespace tolv {
 
@@ -53,10 +56,12 @@ void valueAxisTicks(float& vmin, float& vmax, int& minor, float& major) {
     minor = 5, major = 100.0f;
   } else if (h > 500.0f) {
     minor = 5;
+    const float lo = vmin, hi = vmax;
     if (const auto s = scale(vmin, vmax, kTicitSteps)) {
       vmin = s->newmin;
       vmax = s->newmax;
       major = s->dist;
+      holdRange(vmin, vmax, major, lo, hi);
     }
   }
 }
@@ -107,6 +112,92 @@ std::optional<AxisScale> scale(float xmin, float xmax, int n) {
   return result;
 }
 
+void holdRange(float& min, float& max, float step, float drawnMin, float drawnMax) {
+  if (!(step > 0.0f) || !std::isfinite(step) || !(drawnMin <= drawnMax)) return;
+  if (!std::isfinite(drawnMin) || !std::isfinite(drawnMax)) return;
+  const double s = step;
+  if (drawnMin < min) {
+    const double steps = std::ceil((static_cast<double>(min) - drawnMin) / s);
+    min = static_cast<float>(min - steps * s);
+    // The float result may round back above the value by an ulp.
+    if (drawnMin < min) min = static_cast<float>(min - s);
+  }
+  if (drawnMax > max) {
+    const double steps = std::ceil((drawnMax - static_cast<double>(max)) / s);
+    max = static_cast<float>(max + steps * s);
+    if (drawnMax > max) max = static_cast<float>(max + s);
+  }
+}
+
+namespace {
+
+// A positive spacing within this fraction of a whole number of its units
+// counts as that number: the float steps of scale carry a few ulps of error.
+constexpr double kWholeTolerance = 1.0e-4;
+
+bool nearlyWhole(double v) {
+  const double whole = std::round(v);
+  return whole >= 1.0 && std::fabs(v - whole) <= kWholeTolerance * whole;
+}
+
+}  // namespace
+
+void wholeNumberTicks(float& major, int& minor) {
+  if (!(major > 0.0f) || !std::isfinite(major)) return;
+  if (nearlyWhole(major)) {
+    major = std::round(major);
+    return;
+  }
+  major = std::ceil(major);
+  const int whole = static_cast<int>(major);
+  int divisor = std::max(1, std::min(minor, whole));
+  while (whole % divisor != 0) --divisor;
+  minor = divisor;
+}
+
+int tickDecimals(double spacing) {
+  if (!(spacing > 0.0) || !std::isfinite(spacing)) return kShortestTickLabel;
+  double scaled = spacing;
+  for (int decimals = 0; decimals < kMaxTickDecimals; ++decimals, scaled *= 10.0) {
+    if (nearlyWhole(scaled)) return decimals;
+  }
+  return kMaxTickDecimals;
+}
+
+namespace {
+
+constexpr int kMostFixedDecimals = 2;   // more go into a power of ten
+constexpr double kLargestFixedSpacing = 1.0e4;
+
+}  // namespace
+
+AxisLabels valueAxisLabels(double spacing) {
+  const int decimals = tickDecimals(spacing);
+  if (decimals == kShortestTickLabel || (decimals <= kMostFixedDecimals && spacing < kLargestFixedSpacing)) {
+    return {decimals, 0};
+  }
+  // The spacing's own power of ten, allowing for its float error (0.001f
+  // lies a little above 10^-3, 0.0099999f a little below 10^-2).
+  const int exponent = static_cast<int>(std::floor(std::log10(spacing) + 1.0e-6));
+  return {tickDecimals(spacing / std::pow(10.0, exponent)), exponent};
+}
+
+std::string_view exponentNote(int exponent, std::span<char> buffer) {
+  const auto written = fmt::format_to_n(buffer.data(), buffer.size(), "(x10#u{}#d)", exponent);
+  return {buffer.data(), std::min(buffer.size(), static_cast<std::size_t>(written.size))};
+}
+
+std::string tickLabel(double value, int decimals) {
+  if (decimals == kShortestTickLabel) {
+    const std::string text = fmt::format("{:.6g}", value);
+    return text == "-0" ? "0" : text;
+  }
+  const double unit = std::pow(10.0, decimals);
+  double rounded = std::round(value * unit) / unit;
+  if (rounded == 0.0) rounded = 0.0;  // no "-0.00" for a tick a rounding error below zero
+  return fmt::format("{:.{}f}", rounded, decimals);
+}
+
 void ticit(PlotStyle& style) {
   const float c = std::fabs(style.xmax - style.xmin);
   if (c <= 0.1f) {
@@ -129,10 +220,12 @@ void ticit(PlotStyle& style) {
     style.xminor = 5, style.xmajor = 250.0f;
   } else if (c > 2000.0f) {
     style.xminor = 5;
+    const float lo = style.xmin, hi = style.xmax;
     if (const auto s = scale(style.xmin, style.xmax, kTicitSteps)) {
       style.xmin = s->newmin;
       style.xmax = s->newmax;
       style.xmajor = s->dist;
+      holdRange(style.xmin, style.xmax, style.xmajor, lo, hi);
     }
   }
 

@@ -43,6 +43,17 @@ DataRange plot1YRange(const Plot1Input& in) {
   return r;
 }
 
+DataRange plot1DrawnRange(const Plot1Input& in) {
+  DataRange r = kOwnRangeStart;
+  const int n = static_cast<int>(in.y1.size());
+  for (const float v : in.y1) r.widen(v);
+  for (const float v : leadingValues(in.y2, n)) r.widen(v);
+  if (referenceCurveGiven(in.yref)) {
+    for (const float v : leadingValues(in.yref, n)) r.widen(v);
+  }
+  return r;
+}
+
 bool legendShown(std::string_view legend) {
   const std::string_view head = legend.substr(0, 5);
   return std::any_of(head.begin(), head.end(), [](char c) { return c != ' '; });
@@ -92,18 +103,25 @@ PlotCycleResult Plot1Screen::plot1(const Plot1Input& in, PlotSession& session) {
 bool Plot1Screen::setUp(Console&) {
   const int n = static_cast<int>(in_.y1.size());
   const DataRange y = plot1YRange(in_);
-  if (const auto s = scale(static_cast<float>(in_.first), static_cast<float>(in_.first + n - 1), kScaleTicks)) {
+  const float xFirst = static_cast<float>(in_.first);
+  const float xLast = static_cast<float>(in_.first + n - 1);
+  if (const auto s = scale(xFirst, xLast, kScaleTicks)) {
     style_.xmin = s->newmin;
     style_.xmax = s->newmax;
     style_.xmajor = s->dist;
+    holdRange(style_.xmin, style_.xmax, style_.xmajor, xFirst, xLast);
   }
   style_.xminor = kMinorIntervals;
+  // Years or iteration numbers.
+  wholeNumberTicks(style_.xmajor, style_.xminor);
   style_.ymin = y.min;
   style_.ymax = y.max;
   if (const auto s = scale(y.min, y.max, kScaleTicks)) {
     style_.ymin = s->newmin;
     style_.ymax = s->newmax;
     style_.ymajor = s->dist;
+    const DataRange drawn = plot1DrawnRange(in_);
+    holdRange(style_.ymin, style_.ymax, style_.ymajor, drawn.min, drawn.max);
   }
   style_.yminor = kMinorIntervals;
   style_.color[0] = kColourRed;
@@ -189,6 +207,7 @@ bool Plt2Screen::setUp(Console&) {
   const int spanFirst = static_cast<int>(r.x.min);
   const int spanLast = static_cast<int>(r.x.max);
   ticit(style_);
+  wholeNumberTicks(style_.xmajor, style_.xminor);
   plt2YearMeans(in_, spanFirst, spanLast, {sum_, count_}, mean_);
   return true;
 }

@@ -40,6 +40,10 @@ struct Plot1Input {
 // negative width).
 DataRange plot1YRange(const Plot1Input& in);
 
+// The values plot1 draws: both series and, when one is drawn, the
+// reference curve (every value, from +-100000).
+DataRange plot1DrawnRange(const Plot1Input& in);
+
 // A legend is written only when its first five characters are not all blank.
 bool legendShown(std::string_view legend);
 

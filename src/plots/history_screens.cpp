@@ -66,8 +66,12 @@ bool Plt4Screen::setUp(Console& console) {
   style_.xmin = 0.0f;
   style_.xmax = static_cast<float>(in_.nage);
   style_.ymin = 0.0f;
-  style_.ymax = historyRange(in_, {style_.ymin, style_.ymax}).max;
+  const DataRange drawn = historyRange(in_, {style_.ymin, style_.ymax});
+  style_.ymax = drawn.max;
   ticit(style_);
+  wholeNumberTicks(style_.xmajor, style_.xminor);
+  // A fit below 0 stays in the window that is pinned at 0.
+  holdRange(style_.ymin, style_.ymax, style_.ymajor, drawn.min, drawn.max);
   return true;
 }
 
@@ -124,6 +128,7 @@ bool Plt5Screen::setUp(Console&) {
   style_.ymin = y.min;
   style_.ymax = y.max;
   ticit(style_);
+  wholeNumberTicks(style_.xmajor, style_.xminor);
   return true;
 }
 

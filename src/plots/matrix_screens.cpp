@@ -51,6 +51,7 @@ bool SpaghettiScreen::setUp(Console&) {
   style_.xmin = static_cast<float>(in_.first);
   style_.xmax = static_cast<float>(in_.first + in_.n - 1);
   ticit(style_);
+  wholeNumberTicks(style_.xmajor, style_.xminor);
   // After ticit, so the ticks stay those of the data's own range.
   if (in_.kind == kSpaghettiClipKind) style_.ymax = kSpaghettiClipTop;
   return true;
@@ -124,6 +125,7 @@ bool Linguine2Screen::setUp(Console&) {
   style_.ymin = r.y.min;
   style_.ymax = r.y.max;
   ticit(style_);
+  wholeNumberTicks(style_.xmajor, style_.xminor);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "common/fixed_format.h"
 #include "common/text_file.h"
 #include "common/text_helpers.h"
+#include "plots/axis_ticks.h"
 #include "plots/drawing_check.h"
 
 namespace tolv {
@@ -231,8 +232,19 @@ AxisFrame xzFrame(const PlotStyle& style) {
 }
 
 void drawAxes(Plotter& plotter, const AxisFrame& frame) {
-  plotter.axes(frame.xmin, frame.ymin, "abitnr", frame.xmajor, frame.xminor, "abinstv", frame.ymajor,
+  // Mended: PLplot's own labels took their decimals from the spacing's
+  // leading digit (0.25 written "0.3") and wrote long year axes in units
+  // of a power of ten with an "(x10^3)" that overlapped the last label.
+  // The labels come from the label function ("o"), exact for the spacing.
+  const TickLabelFormat labels{{tickDecimals(frame.xmajor), 0}, valueAxisLabels(frame.ymajor)};
+  plotter.slabelfunc(labels);
+  plotter.axes(frame.xmin, frame.ymin, "abitnro", frame.xmajor, frame.xminor, "abinstvo", frame.ymajor,
                frame.yminor);
+  if (labels.y.exponent != 0) {
+    // Where PLplot puts the power of ten of its own labels: over the axis.
+    std::array<char, 24> note{};
+    plotter.mtex("t", 2.0, 0.0, 1.0, exponentNote(labels.y.exponent, note));
+  }
 }
 
 void beginPanel(Plotter& plotter, const AxisFrame& frame, const Viewport& viewport) {

@@ -134,7 +134,8 @@ struct AxisFrame {
 AxisFrame xyFrame(const PlotStyle& style);
 AxisFrame xzFrame(const PlotStyle& style);
 
-// plaxes(xmin, ymin, "abitnr", xmajor, xminor, "abinstv", ymajor, yminor).
+// plaxes(xmin, ymin, "abitnro", xmajor, xminor, "abinstvo", ymajor, yminor),
+// its labels written exactly for each spacing by the label function.
 void drawAxes(Plotter& plotter, const AxisFrame& frame);
 // The usual start of a panel: pladv(0), plcol0(15), plwidth(1), plvpor,
 // plwind(frame), drawAxes.

@@ -7,6 +7,21 @@
 
 namespace tolv {
 
+// How the numeric labels of one axis are written: each tick's value
+// divided by 10^exponent, in fixed point with `decimals` decimals.
+struct AxisLabels {
+  int decimals = 0;
+  int exponent = 0;
+  bool operator==(const AxisLabels&) const = default;
+};
+
+// The labels of the x and the y axis of the next plaxes (axis_ticks.h
+// chooses them from each axis's spacing).
+struct TickLabelFormat {
+  AxisLabels x;
+  AxisLabels y;
+};
+
 // The plotting library stopped a drawing it could not finish (PLplot's
 // fatal errors, which would otherwise end the process). The drawing is
 // lost; the plotter's recover() makes the library usable again.
@@ -31,6 +46,8 @@ class Plotter {
   virtual void adv(int page) = 0;                                     // pladv
   virtual void vpor(double xmin, double xmax, double ymin, double ymax) = 0;  // plvpor
   virtual void wind(double xmin, double xmax, double ymin, double ymax) = 0;  // plwind
+  // The labels of the axes drawn next with the option "o" (plslabelfunc).
+  virtual void slabelfunc(TickLabelFormat format) = 0;                // plslabelfunc
   virtual void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
                     std::string_view yopt, double ytick, int nysub) = 0;      // plaxes
   virtual void col0(int index) = 0;                                   // plcol0
@@ -69,6 +86,7 @@ class NullPlotter : public Plotter {
   void adv(int) override {}
   void vpor(double, double, double, double) override {}
   void wind(double, double, double, double) override {}
+  void slabelfunc(TickLabelFormat) override {}
   void axes(double, double, std::string_view, double, int, std::string_view, double, int) override {}
   void col0(int) override {}
   void width(double) override {}

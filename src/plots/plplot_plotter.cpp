@@ -4,6 +4,7 @@
 #include <plplot.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <thread>
 
 #include "common/console.h"
+
+#include "plots/axis_ticks.h"
 
 namespace tolv {
 
@@ -44,6 +47,18 @@ std::string cText(std::string_view text) { return std::string(text); }
 
 PLINT pointCount(std::span<const double> x, std::span<const double> y) {
   return static_cast<PLINT>(std::min(x.size(), y.size()));
+}
+
+// PLplot's label callback: the tick label of `value` on `axis`, cut to
+// the library's buffer.
+void writeTickLabel(PLINT axis, PLFLT value, char* label, PLINT length, PLPointer data) {
+  if (length <= 0) return;
+  const auto& format = *static_cast<const TickLabelFormat*>(data);
+  const AxisLabels& labels = axis == PL_X_AXIS ? format.x : format.y;
+  const std::string text = tickLabel(value / std::pow(10.0, labels.exponent), labels.decimals);
+  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(length - 1));
+  std::copy_n(text.data(), n, label);
+  label[n] = '\0';
 }
 
 }  // namespace
@@ -104,6 +119,11 @@ void PlplotPlotter::vpor(double xmin, double xmax, double ymin, double ymax) {
 
 void PlplotPlotter::wind(double xmin, double xmax, double ymin, double ymax) {
   plwind(xmin, xmax, ymin, ymax);
+}
+
+void PlplotPlotter::slabelfunc(TickLabelFormat format) {
+  labels_ = format;
+  plslabelfunc(&writeTickLabel, &labels_);
 }
 
 void PlplotPlotter::axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,

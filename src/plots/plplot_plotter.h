@@ -24,6 +24,7 @@ class PlplotPlotter final : public Plotter {
   void adv(int page) override;
   void vpor(double xmin, double xmax, double ymin, double ymax) override;
   void wind(double xmin, double xmax, double ymin, double ymax) override;
+  void slabelfunc(TickLabelFormat format) override;
   void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
             std::string_view yopt, double ytick, int nysub) override;
   void col0(int index) override;
@@ -43,6 +44,7 @@ class PlplotPlotter final : public Plotter {
   std::string device_;
   std::string fileName_;
   bool fileWritten_ = true;
+  TickLabelFormat labels_;  // read by PLplot's label callback while it draws the axes
 };
 
 // The X display check made before every window drawing. Its test

@@ -51,6 +51,11 @@ void RecordingPlotter::wind(double xmin, double xmax, double ymin, double ymax) 
   add("plwind", {xmin, xmax, ymin, ymax});
 }
 
+void RecordingPlotter::slabelfunc(TickLabelFormat format) {
+  add("plslabelfunc", {double(format.x.decimals), double(format.x.exponent), double(format.y.decimals),
+                       double(format.y.exponent)});
+}
+
 void RecordingPlotter::axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
                             std::string_view yopt, double ytick, int nysub) {
   add("plaxes", {x0, y0, xtick, double(nxsub), ytick, double(nysub)},

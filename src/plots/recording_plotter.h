@@ -34,6 +34,7 @@ class RecordingPlotter final : public Plotter {
   void adv(int page) override;
   void vpor(double xmin, double xmax, double ymin, double ymax) override;
   void wind(double xmin, double xmax, double ymin, double ymax) override;
+  void slabelfunc(TickLabelFormat format) override;
   void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub,
             std::string_view yopt, double ytick, int nysub) override;
   void col0(int index) override;

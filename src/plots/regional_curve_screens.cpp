@@ -83,6 +83,7 @@ bool Plt1Screen::setUp(Console&) {
   style_.xmax = static_cast<float>(in_.minpith + in_.i2);
   plt1Points(in_, rc_, fit_);
   ticit(style_);
+  wholeNumberTicks(style_.xmajor, style_.xminor);
   return true;
 }
 
@@ -156,6 +157,12 @@ bool Plt3Screen::setUp(Console&) {
     if (ageValue(in_.fit, age, f) && f != in_.miss) fit_.add(static_cast<double>(age), static_cast<double>(f));
   }
   ticit(style_);
+  wholeNumberTicks(style_.xmajor, style_.xminor);
+  // A series or fit value below 0 stays in the window that is pinned at 0.
+  DataRange drawn = kOwnRangeStart;
+  drawn.widen(series, in_.miss);
+  for (const double v : fit_.y()) drawn.widen(static_cast<float>(v));
+  holdRange(style_.ymin, style_.ymax, style_.ymajor, drawn.min, drawn.max);
 
   // Bottom panel, by calendar year, with the z fields as its y axis.
   const std::span<const float> byYear = leadingValues(in_.ycal, in_.nval);
@@ -172,6 +179,7 @@ bool Plt3Screen::setUp(Console&) {
   bottom.zmin = z.min;
   bottom.zmax = z.max;
   ticit(bottom);
+  wholeNumberTicks(bottom.xmajor, bottom.xminor);
   calendar_ = {bottom.xmax, bottom.xmin, bottom.xmajor, bottom.xminor};
   style_.zmin = bottom.zmin;
   style_.zmax = bottom.zmax;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace tolv {
 namespace {
@@ -161,6 +164,147 @@ TEST(Ticit, LeavesAnAxisWhoseWidthIsNotANumber) {
   EXPECT_EQ(s.xminor, 7);
   EXPECT_EQ(s.xmajor, 3.0f);
   EXPECT_EQ(s.yminor, 4);  // the other axes still get their ticks
+}
+
+// Mended: scale's range fell short of the data (4567 above 0..4500), and
+// ticit passed that on for x ranges wider than 2000 years and y ranges
+// wider than 500.
+TEST(Ticit, WideRangesHoldTheirDataByWholeSteps) {
+  PlotStyle s = rangeStyle(123.0f, 4567.0f, 0.0f, 1.0f);
+  s.zmin = 123.0f, s.zmax = 4567.0f;
+  ticit(s);
+  expectNear(0.0f, s.xmin, "xmin");
+  expectNear(500.0f, s.xmajor, "xmajor");
+  expectNear(5000.0f, s.xmax, "xmax: one step more than scale's 4500");
+  EXPECT_LE(s.zmin, 123.0f);
+  EXPECT_GE(s.zmax, 4567.0f);
+  // A long span of calendar years keeps scale's range where it holds.
+  PlotStyle years = rangeStyle(-2649.0f, 2005.0f, 0.0f, 1.0f);
+  ticit(years);
+  expectNear(-3000.0f, years.xmin, "years: xmin");
+  expectNear(2400.0f, years.xmax, "years: xmax");
+  expectNear(600.0f, years.xmajor, "years: xmajor");
+}
+
+TEST(HoldRange, WidensByWholeStepsOnlyWhereTheValuesReachOut) {
+  struct Case {
+    const char* name;
+    float min, max, step, lo, hi;
+    float heldMin, heldMax;
+  } cases[] = {
+      // gp's signal-free running RBAR: scale(0.3505, 0.6996) gives 0.36..0.72.
+      {"running RBAR below the minimum", 0.36f, 0.72f, 0.04f, 0.3505f, 0.6996f, 0.32f, 0.72f},
+      {"a value above the maximum", 0.0f, 4500.0f, 500.0f, 123.0f, 4567.0f, 0.0f, 5000.0f},
+      {"several steps at both ends", 0.0f, 1.0f, 0.25f, -0.6f, 1.3f, -0.75f, 1.5f},
+      {"values inside", 0.6f, 1.5f, 0.1f, 0.62f, 1.43f, 0.6f, 1.5f},
+      {"values on the ends", 0.6f, 1.5f, 0.1f, 0.6f, 1.5f, 0.6f, 1.5f},
+      {"nothing drawn", 0.6f, 1.5f, 0.1f, 100000.0f, -100000.0f, 0.6f, 1.5f},
+      {"no step", 0.6f, 1.5f, 0.0f, -5.0f, 5.0f, 0.6f, 1.5f},
+  };
+  for (const Case& c : cases) {
+    float min = c.min, max = c.max;
+    holdRange(min, max, c.step, c.lo, c.hi);
+    expectNear(c.heldMin, min, c.name);
+    expectNear(c.heldMax, max, c.name);
+    if (c.lo <= c.hi && c.step > 0.0f) {
+      EXPECT_LE(min, c.lo) << c.name;
+      EXPECT_GE(max, c.hi) << c.name;
+    }
+  }
+}
+
+TEST(WholeNumberTicks, RaisesAFractionalSpacingToTheNextWholeNumber) {
+  struct Case {
+    float major;
+    int minor;
+    float wholeMajor;
+    int wholeMinor;
+  } cases[] = {
+      {0.8f, 5, 1.0f, 1},     // scale(1, 8): eight iterations
+      {2.5f, 5, 3.0f, 3},     // scale(1, 20)
+      {1.6f, 5, 2.0f, 2},     {0.02f, 5, 1.0f, 1},   {0.1f, 10, 1.0f, 1},   {1.2f, 5, 2.0f, 2},
+      {4.0f, 5, 4.0f, 5},     // whole spacings stay as they are
+      {5.0f, 51, 5.0f, 51},   {250.0f, 5, 250.0f, 5},
+      {40.0000038f, 5, 40.0f, 5},  // scale's float step of 40
+      {0.0f, 5, 0.0f, 5},     // PLplot picks its own
+  };
+  for (const Case& c : cases) {
+    float major = c.major;
+    int minor = c.minor;
+    wholeNumberTicks(major, minor);
+    EXPECT_EQ(major, c.wholeMajor) << c.major;
+    EXPECT_EQ(minor, c.wholeMinor) << c.major;
+  }
+}
+
+TEST(TickDecimals, AreThoseOfTheSpacing) {
+  struct Case {
+    double spacing;
+    int decimals;
+  } cases[] = {
+      {0.25, 2},   {0.5, 1},   {0.1f, 1},     {0.02f, 2},      {1.2f, 1},  {0.12f, 2},
+      {0.04f, 2},  {2.5, 1},   {0.0016f, 4},  {0.00016f, 5},   {1.0, 0},   {50.0, 0},
+      {600.0, 0},  {40.0000038f, 0},          {1.0e-12, kMaxTickDecimals},
+      {0.0, kShortestTickLabel},              {-5.0, kShortestTickLabel},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tickDecimals(c.spacing), c.decimals) << c.spacing;
+}
+
+TEST(TickLabel, WritesTheValueInFixedPointWithoutExponentOrNegativeZero) {
+  EXPECT_EQ(tickLabel(0.75, 2), "0.75");
+  EXPECT_EQ(tickLabel(0.5, 2), "0.50");
+  EXPECT_EQ(tickLabel(0.30000000447034836, 1), "0.3");  // 3 times the float 0.1
+  EXPECT_EQ(tickLabel(-1.0e-17, 2), "0.00");
+  EXPECT_EQ(tickLabel(-0.25, 2), "-0.25");
+  EXPECT_EQ(tickLabel(-2400.0, 0), "-2400");
+  EXPECT_EQ(tickLabel(1999.9999, 0), "2000");
+  EXPECT_EQ(tickLabel(123456789.0, 0), "123456789");
+  EXPECT_EQ(tickLabel(0.00048, 5), "0.00048");
+  EXPECT_EQ(tickLabel(1700.0, kShortestTickLabel), "1700");
+  EXPECT_EQ(tickLabel(0.25, kShortestTickLabel), "0.25");
+  EXPECT_EQ(tickLabel(-0.0, kShortestTickLabel), "0");
+}
+
+TEST(ValueAxisLabels, TakeAPowerOfTenWhereFixedPointWouldNeedThreeDecimals) {
+  struct Case {
+    double spacing;
+    AxisLabels labels;
+  } cases[] = {
+      {0.25, {2, 0}},       {0.04f, {2, 0}},       {0.5, {1, 0}},         {500.0, {0, 0}},
+      {0.0016f, {1, -3}},   {0.00016f, {1, -4}},   {0.005, {0, -3}},      {0.001f, {0, -3}},
+      {0.0099999f, {2, 0}},  {20000.0, {0, 4}},     {0.0, {kShortestTickLabel, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(valueAxisLabels(c.spacing), c.labels) << c.spacing;
+  std::array<char, 24> buffer{};
+  EXPECT_EQ(exponentNote(-3, buffer), "(x10#u-3#d)");
+  EXPECT_EQ(exponentNote(4, buffer), "(x10#u4#d)");
+}
+
+// Every tick PLplot puts on an axis (the multiples of the spacing inside
+// the window) is labelled with its own value, for the spacings scale and
+// ticit give over a spread of data ranges.
+TEST(TickLabel, EveryLabelNamesItsTicksValue) {
+  const float ranges[][2] = {{-0.2f, 1.8f},     {0.3505f, 0.6996f}, {0.62f, 1.43f},    {0.0f, 9.3f},
+                             {0.00001f, 0.0014f}, {-3.0f, -3.0f},   {1.0f, 8.0f},      {-2649.0f, 2005.0f},
+                             {123.0f, 4567.0f},   {0.0f, 0.1f},     {-5.0f, -1.0f},    {0.07f, 0.21f}};
+  for (const auto& r : ranges) {
+    const auto s = scale(r[0], r[1], 10);
+    ASSERT_TRUE(s.has_value());
+    PlotStyle t = rangeStyle(r[0], r[1], r[0], r[1]);
+    ticit(t);
+    for (const double spacing : {double(s->dist), double(t.xmajor), double(t.ymajor)}) {
+      const AxisLabels axis = valueAxisLabels(spacing);
+      const double unit = std::pow(10.0, axis.exponent);
+      const double lo = std::min(r[0], s->newmin), hi = std::max(r[1], s->newmax);
+      for (double k = std::ceil(lo / spacing); k * spacing <= hi; ++k) {
+        const double tick = k * spacing;
+        const std::string label = tickLabel(tick / unit, axis.decimals);
+        EXPECT_NEAR(std::strtod(label.c_str(), nullptr) * unit, tick, 1.0e-6 * std::max(unit, std::fabs(tick)))
+            << label << " x 10^" << axis.exponent << " for the tick " << tick << " of spacing " << spacing;
+        EXPECT_LE(label.size(), 5u) << label;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "plots/curve_screens.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,90 @@ TEST(Plot1Screen, ResetBringsBackTheColourOverrides) {
   ASSERT_EQ(d.size(), 3u);
   EXPECT_EQ(d[1].lines[1].colour, 3);
   EXPECT_EQ(d[2].lines[1].colour, 1);
+}
+
+// The labels PLplot writes on a recorded axis: the multiples of the
+// spacing from `lo` to `hi`, each through the label function with the
+// decimals and power of ten the screen passed.
+std::vector<std::string> tickLabels(double lo, double hi, double spacing, AxisLabels axis) {
+  std::vector<std::string> labels;
+  for (double k = std::ceil(lo / spacing - 1e-9); k * spacing <= hi + 1e-9 * std::fabs(hi); ++k) {
+    labels.push_back(tickLabel(k * spacing / std::pow(10.0, axis.exponent), axis.decimals));
+  }
+  return labels;
+}
+
+// Mended: the convergence screen of a run of eight iterations ticked its
+// x axis at 0.8, 1.6, 2.4, ...; and PLplot wrote the 0.25 steps of an
+// index axis with one decimal ("0.3, 0.5, 0.8"). Steps of 0.00016 are
+// written in units of 10^-4 with the note PLplot gives its own such axes.
+TEST(Plot1Screen, IterationsAreTickedAtWholeNumbersAndEveryLabelNamesItsTick) {
+  const std::vector<float> mean = {0.0014f, 0.0005f, 0.0003f, 0.0002f, 0.0001f, 0.00008f, 0.00006f, 0.00005f};
+  const std::vector<float> median = {0.0009f, 0.0003f, 0.0002f, 0.0001f, 0.00008f, 0.00006f, 0.00004f, 0.00003f};
+  const std::vector<float> zeros(8, 0.0f);
+  const Plot1Input in{mean, median, zeros, 1, "Iterations", "Absolute Differences",
+                      "Iteration Convergence Statistics, Iter =  8", "   Mean ABS Diff Test", "Median ABS Diff Test", 2};
+  Plot1Screen screen(BuildLimits{});
+  ScreenRun run({""});
+  screen.plot1(in, run.session);
+  const Drawing d = run.drawings().at(0);
+  // x: scale(1, 8) = 0.8, 0.8, 8.0, its step raised to 1 with no minor ticks between.
+  expectNear(d.windows.at(0), {0.8f, 8.0f, 0.0f, 0.00144f}, "window");
+  EXPECT_EQ(d.axes.at(0)[2], 1.0);
+  EXPECT_EQ(d.axes.at(0)[3], 1.0);
+  EXPECT_FLOAT_EQ(static_cast<float>(d.axes.at(0)[4]), 0.00016f);
+  const std::vector<PlotCall> labels = run.plotter.named("plslabelfunc");
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].numbers, (std::vector<double>{0, 0, 1, -4}));
+  const std::vector<double>& w = d.windows[0];
+  EXPECT_EQ(tickLabels(w[0], w[1], d.axes[0][2], {0, 0}),
+            (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(tickLabels(w[2], w[3], d.axes[0][4], {1, -4}),
+            (std::vector<std::string>{"0.0", "1.6", "3.2", "4.8", "6.4", "8.0", "9.6", "11.2", "12.8", "14.4"}));
+  const std::vector<PlotCall> notes = run.plotter.named("plmtex");
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes[0].texts, (std::vector<std::string>{"t", "(x10#u-4#d)"}));
+  EXPECT_EQ(notes[0].numbers, (std::vector<double>{2.0, 0.0, 1.0}));
+
+  std::vector<float> indices;
+  for (int k = 0; k < 50; ++k) indices.push_back(-0.2f + 0.04f * static_cast<float>(k % 51));
+  const std::vector<float> ones(indices.size(), 1.0f);
+  const Plot1Input quarters{indices, indices, ones, 1901, "Years", "Indices", "Quarter steps", "", "", 2};
+  ScreenRun run2({""});
+  screen.plot1(quarters, run2.session);
+  // y: scale(-0.2, 1.76) = -0.25, 0.25, 2.0.
+  const Drawing d2 = run2.drawings().at(0);
+  expectNear({d2.windows[0][2], d2.windows[0][3], d2.axes[0][4]}, {-0.25f, 2.0f, 0.25f}, "y axis");
+  EXPECT_EQ(run2.plotter.named("plslabelfunc").at(0).numbers, (std::vector<double>{0, 0, 2, 0}));
+  EXPECT_EQ(tickLabels(d2.windows[0][2], d2.windows[0][3], d2.axes[0][4], {2, 0}),
+            (std::vector<std::string>{"-0.25", "0.00", "0.25", "0.50", "0.75", "1.00", "1.25", "1.50", "1.75", "2.00"}));
+}
+
+// Mended: scale's range can fall short of the data by up to half a step;
+// gp's signal-free running RBAR from 0.3505 lay below the axis's 0.36. The
+// range now reaches one step further, the ticks where they were.
+TEST(Plot1Screen, RangeHoldsEveryValueItDraws) {
+  std::vector<float> rbar1, rbar2;
+  for (int k = 0; k < 421; ++k) {
+    rbar1.push_back(k < 36 ? 0.3505f + 0.001f * static_cast<float>(k) : 0.5f + 0.1996f * static_cast<float>(k % 2));
+    rbar2.push_back(0.36f + 0.0009f * static_cast<float>(k % 300));
+  }
+  const std::vector<float> none = {kNoCurveMark};
+  const Plot1Input in{rbar1, rbar2, none, 1570, "Years", "RBAR",
+                      "Signal Free Indices Running Correlations", "Running RBAR ( 51 Yrs)", "Constant Sample RBAR", 2};
+  Plot1Screen screen(BuildLimits{});
+  ScreenRun run({""});
+  screen.plot1(in, run.session);
+  const Drawing d = run.drawings().at(0);
+  // scale(0.3505, 0.6996) = 0.36, 0.04, 0.72: one step lower holds 1570-1605.
+  expectNear(d.windows.at(0), {1550.0f, 2000.0f, 0.32f, 0.72f}, "window");
+  EXPECT_FLOAT_EQ(static_cast<float>(d.axes.at(0)[4]), 0.04f);
+  for (const testing::DrawnLine& line : d.lines) {
+    for (const double y : line.y) {
+      EXPECT_GE(y, d.windows[0][2]);
+      EXPECT_LE(y, d.windows[0][3]);
+    }
+  }
 }
 
 // Two series in a series-aligned matrix, as the engine hands them over.

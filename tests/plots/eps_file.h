@@ -61,6 +61,28 @@ inline PageSize epsPageSize(const std::filesystem::path& file) {
   return page;
 }
 
+// The text of a line "(text) show" of PLplot's psc device, with
+// PostScript's escapes undone; nullopt for any other line.
+inline std::optional<std::string> epsShowText(const std::string& line) {
+  if (!line.starts_with("(") || !line.ends_with(") show")) return std::nullopt;
+  std::string text;
+  for (std::size_t k = 1; k + 6 < line.size(); ++k) {
+    if (line[k] == '\\' && k + 7 < line.size()) ++k;
+    text += line[k];
+  }
+  return text;
+}
+
+// Every text the psc device writes, in order.
+inline std::vector<std::string> epsShownTexts(const std::filesystem::path& file) {
+  std::istringstream in(fileText(file));
+  std::vector<std::string> texts;
+  for (std::string line; std::getline(in, line);) {
+    if (const auto text = epsShowText(line)) texts.push_back(*text);
+  }
+  return texts;
+}
+
 // The EPS without its creation time, for comparing two saves.
 inline std::string epsBody(const std::filesystem::path& file) {
   std::istringstream in(fileText(file));

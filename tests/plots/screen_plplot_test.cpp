@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -182,6 +183,45 @@ TEST(ScreenPostScript, EachScreenSavesAnEpsOfTheProgramsGeometryThatGhostscriptR
       EXPECT_GT(testing::bluePixels(ppm), 100) << c.name;
     }
     std::filesystem::remove(ppm);
+  }
+}
+
+// Mended: in the saved file as on the screen, a 4,655-year axis from
+// -2649 was labelled in thousands ("-3.0 ... 2.4" and an "(x10^3)" that
+// overlapped the last label), and 0.25 steps with one decimal. Calendar
+// years are plain whole years now and every label names its tick.
+TEST(ScreenPostScript, LongYearAxesArePlainYearsAndQuarterStepsHaveTwoDecimals) {
+  if (!testing::programOnPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+  constexpr int kYears = 4655;
+  std::vector<float> y1, y2;
+  for (int k = 0; k < kYears; ++k) {
+    y1.push_back(-0.2f + 0.04f * static_cast<float>(k % 50));
+    y2.push_back(0.8f + 0.1f * std::sin(static_cast<float>(k) / 30.0f));
+  }
+  const std::vector<float> ones(kYears, 1.0f);
+  testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
+  testing::ScopedDisplay noDisplay(nullptr);
+  for (const ProgramProfile* profile : {&batchProfile(), &singleProfile()}) {
+    const std::filesystem::path eps = std::string(profile->programName) + " years.ps";
+    Plot1Screen screen(profile->limits);
+    PlplotPlotter plotter;
+    ScriptedConsole console({"s", eps.string(), ""});
+    PlotSession session{plotter, console, *profile};
+    screen.plot1({y1, y2, ones, -2649, "Years", "Indices", "Long Chronology", "", "", 2}, session);
+
+    const std::vector<std::string> texts = testing::epsShownTexts(eps);
+    auto shown = [&texts](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    // x: scale(-2649, 2005) = -3000, 600, 2400; y: scale(-0.2, 1.76) = -0.25, 0.25, 2.0.
+    for (const char* year : {"-3000", "-2400", "-1800", "-1200", "-600", "0", "600", "1200", "1800", "2400"}) {
+      EXPECT_TRUE(shown(year)) << profile->programName << ": " << year;
+    }
+    for (const char* index : {"-0.25", "0.00", "0.25", "0.50", "0.75", "1.00", "1.25", "1.50", "1.75", "2.00"}) {
+      EXPECT_TRUE(shown(index)) << profile->programName << ": " << index;
+    }
+    for (const std::string& t : texts) {
+      EXPECT_EQ(t.find("x10"), std::string::npos) << profile->programName << ": " << t;
+      EXPECT_NE(t, "0.3") << profile->programName;
+    }
   }
 }
 

@@ -28,6 +28,7 @@ class WindowTestPlotter final : public Plotter {
   void adv(int page) override { real_.adv(page); }
   void vpor(double a, double b, double c, double d) override { real_.vpor(a, b, c, d); }
   void wind(double a, double b, double c, double d) override { real_.wind(a, b, c, d); }
+  void slabelfunc(TickLabelFormat format) override { real_.slabelfunc(format); }
   void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub, std::string_view yopt,
             double ytick, int nysub) override {
     real_.axes(x0, y0, xopt, xtick, nxsub, yopt, ytick, nysub);

@@ -10,7 +10,9 @@
 #include <fmt/format.h>
 
 #include "common/console.h"
+#include "engine/engine_fixture.h"
 #include "engine/signal_free_engine.h"
+#include "plots/axis_ticks.h"
 #include "plots/recording_plotter.h"
 #include "support/scratch_dir.h"
 
@@ -31,18 +33,41 @@ bool drew(const RecordingPlotter& plotter, std::string_view text) {
   return false;
 }
 
+// An engine whose stage views are drawn on the plot screens of a
+// recording plotter, every window there, its menus answered by `answers`.
+struct ScreenedRun {
+  ScreenedRun(const BuildLimits& limits, std::vector<std::string> answers)
+      : profile(limitedProfile(limits)), console(std::move(answers)),
+        session{plotter, console, profile, &withDisplay}, screens(limits, session),
+        engine(profile, console, screens, 1) {
+    report.open("report.txt");
+  }
+  static ProgramProfile limitedProfile(const BuildLimits& limits) {
+    ProgramProfile p = batchProfile();
+    p.limits = limits;
+    return p;
+  }
+  void run(SeriesSet& set, RunSettings& settings, std::string_view base) {
+    const std::vector<int> pith(static_cast<std::size_t>(profile.limits.maxSeries), 0);
+    engine.sigfree(EngineRun{set, settings, pith, base, report}, rerun, out);
+  }
+
+  ProgramProfile profile;
+  RecordingPlotter plotter;
+  ScriptedConsole console;
+  PlotSession session;
+  EngineScreens screens;
+  SignalFreeEngine engine;
+  TextOutput report;
+  EngineOutputs out;
+  EngineRerun rerun;
+};
+
 // A whole engine run shown on the plot screens: every stage view becomes a
 // drawing with its title and legends, followed by its menu.
 TEST(EngineScreens, EngineRunDrawsEveryStageOnItsScreen) {
   testing::ScratchDir dir("engine_screens");
-  ProgramProfile profile = batchProfile();
-  profile.limits = kLimits;
-  RecordingPlotter plotter;
-  ScriptedConsole console(std::vector<std::string>(40, ""));  // leave every menu
-  PlotSession session{plotter, console, profile, &withDisplay};
-  EngineScreens screens(kLimits, session);
-  SignalFreeEngine engine(profile, console, screens, 1);
-
+  ScreenedRun r(kLimits, std::vector<std::string>(40, ""));  // leave every menu
   SeriesSet set(kLimits);
   set.count = 3;
   set.values.reshape(100, 3, kMissingValue);
@@ -56,13 +81,10 @@ TEST(EngineScreens, EngineRunDrawsEveryStageOnItsScreen) {
   RunSettings settings;
   settings.rbarWindow = 0;
   settings.curveOption = kCurveLine;
-  TextOutput report;
-  report.open("report.txt");
-  EngineOutputs out;
-  EngineRerun rerun;
-  const std::vector<int> pith(4, 0);
-  engine.sigfree(EngineRun{set, settings, pith, "screens", report}, rerun, out);
-  ASSERT_EQ(rerun.retry, 0);
+  r.run(set, settings, "screens");
+  ASSERT_EQ(r.rerun.retry, 0);
+  const RecordingPlotter& plotter = r.plotter;
+  const ScriptedConsole& console = r.console;
 
   // plot1: set-up, standard chronology, final chronologies, convergence;
   // linguine2: three comparisons; spaghetti: differences and splines.
@@ -99,35 +121,6 @@ SeriesSet decliningSet(int nseries) {
   return set;
 }
 
-struct RcsRun {
-  explicit RcsRun(std::vector<std::string> answers)
-      : console(std::move(answers)), session{plotter, console, profile(), &withDisplay},
-        screens(kRcsLimits, session), engine(profile(), console, screens, 1) {
-    report.open("report.txt");
-  }
-  static const ProgramProfile& profile() {
-    static const ProgramProfile p = [] {
-      ProgramProfile q = batchProfile();
-      q.limits = kRcsLimits;
-      return q;
-    }();
-    return p;
-  }
-  void run(SeriesSet& set, RunSettings& settings) {
-    const std::vector<int> pith(static_cast<std::size_t>(kRcsLimits.maxSeries), 0);
-    engine.sigfree(EngineRun{set, settings, pith, "rcs", report}, rerun, out);
-  }
-
-  RecordingPlotter plotter;
-  ScriptedConsole console;
-  PlotSession session;
-  EngineScreens screens;
-  SignalFreeEngine engine;
-  TextOutput report;
-  EngineOutputs out;
-  EngineRerun rerun;
-};
-
 RunSettings rcsSettings(RegionalCurveOption code) {
   RunSettings settings;
   settings.rcsMode = true;
@@ -149,10 +142,10 @@ TEST(EngineScreens, RegionalCurveRunDrawsItsCurvesAndHistory) {
   // ("n"); then every menu left.
   std::vector<std::string> answers = {"", "", "", "", "t", "", "", "", "n"};
   answers.resize(40, "");
-  RcsRun r(answers);
+  ScreenedRun r(kRcsLimits, answers);
   SeriesSet set = decliningSet(3);
   RunSettings settings = rcsSettings(kRcAgeDependentSpline);
-  r.run(set, settings);
+  r.run(set, settings, "rcs");
   ASSERT_EQ(r.rerun.retry, 0);
   const int curves = r.out.iterations + 1;
   ASSERT_LE(curves, 20);
@@ -182,11 +175,11 @@ TEST(EngineScreens, RegionalCurveRunDrawsItsCurvesAndHistory) {
 // and plt5 draws them all.
 TEST(EngineScreens, RegionalCurveHistoryBeyondItsCapacity) {
   testing::ScratchDir dir("engine_screens_rcs_many");
-  RcsRun r(std::vector<std::string>(2000, ""));
+  ScreenedRun r(kRcsLimits, std::vector<std::string>(2000, ""));
   SeriesSet set = decliningSet(100);
   RunSettings settings = rcsSettings(kRcMean);
   settings.tolerance = 0.0f;
-  r.run(set, settings);
+  r.run(set, settings, "rcs");
   ASSERT_EQ(r.rerun.retry, 0);
   ASSERT_GE(r.out.iterations, 5);
   EXPECT_NE(r.console.output().find("\n Too many Regional curves to plot. Try \n"
@@ -201,6 +194,71 @@ TEST(EngineScreens, RegionalCurveHistoryBeyondItsCapacity) {
   const std::string table = dir.read("rcs_RCScurves.txt");
   const std::string header = table.substr(0, table.find('\n'));
   EXPECT_EQ(header.size(), 10u + 100u * 16u);
+}
+
+// What a recorded run drew outside its windows, and axes whose labels or
+// ticks misstate their values; empty when every picture tells the truth.
+std::vector<std::string> untruthfulDrawings(const RecordingPlotter& plotter) {
+  std::vector<std::string> faults;
+  std::string title;  // the drawing's number until its title comes
+  std::vector<double> window;
+  std::vector<double> labels;
+  int drawing = 0;
+  for (const PlotCall& c : plotter.calls()) {
+    if (c.name == "plinit") title = fmt::format("drawing {}", ++drawing);
+    // A screen's title: pllab's third text, or the text centred inside the frame.
+    if (c.name == "pllab" && c.texts[2] != " " && title.starts_with("drawing ")) title = c.texts[2];
+    if (c.name == "plmtex" && c.numbers[0] == -30.0) title = c.texts[1];
+    if (c.name == "plwind") window = c.numbers;
+    if (c.name == "plslabelfunc") labels = c.numbers;
+    if (c.name == "plaxes") {
+      const double xtick = c.numbers[2], ytick = c.numbers[4];
+      const AxisLabels y = valueAxisLabels(ytick);
+      if (labels != std::vector<double>{double(tickDecimals(xtick)), 0, double(y.decimals), double(y.exponent)}) {
+        faults.push_back(title + ": labels of " + c.str());
+      }
+      // Every x axis here counts years, ages or iterations.
+      if (xtick != std::round(xtick)) faults.push_back(title + ": x ticks between whole numbers " + c.str());
+    }
+    if (c.name != "plline" || c.x.empty()) continue;
+    const auto [xlo, xhi] = std::minmax_element(c.x.begin(), c.x.end());
+    const auto [ylo, yhi] = std::minmax_element(c.y.begin(), c.y.end());
+    if (*xlo < window[0] || *xhi > window[1] || *ylo < window[2] || *yhi > window[3]) {
+      faults.push_back(fmt::format("{}: line over {}..{} x {}..{} outside window {}..{} x {}..{}", title, *xlo,
+                                   *xhi, *ylo, *yhi, window[0], window[1], window[2], window[3]));
+    }
+  }
+  return faults;
+}
+
+// Mended faults: gp's running RBAR of 1570-1605 lay below its screen's
+// minimum (scale's range fell short of the data), the convergence screen
+// ticked its iterations at 0.8, 1.6, ..., and 0.25 spacings were labelled
+// with one decimal. A whole regional-curve run on gp now draws every value
+// inside its windows (but for the iteration differences, which the screen
+// cuts at 0.01 by design) with labels exact for every spacing.
+TEST(EngineScreens, GpRunDrawsEveryValueInsideItsWindowsWithExactLabels) {
+  testing::ScratchDir dir("engine_screens_gp");
+  ScreenedRun r(BuildLimits{.maxYears = 500, .maxSeries = 64}, std::vector<std::string>(200, ""));
+  SeriesSet set = testing::makeSeriesSet(r.profile.limits, testing::tucsonSeries("gp.rwl"));
+  ASSERT_EQ(set.count, 58);
+  RunSettings settings;
+  settings.indexMode = IndexMode::kRatios;
+  settings.curveOption = kCurveRegional;
+  settings.rcsMode = true;
+  settings.regionalCurveOption = kCurveRegional;
+  settings.stiffness = 10;
+  r.run(set, settings, "gp");
+  ASSERT_EQ(r.rerun.retry, 0);
+  const RecordingPlotter& plotter = r.plotter;
+  ASSERT_TRUE(drew(plotter, "Signal Free Indices Running Correlations"));
+  ASSERT_TRUE(drew(plotter, "Iteration Convergence Statistics, Iter ="));
+
+  std::vector<std::string> faults = untruthfulDrawings(plotter);
+  std::erase_if(faults, [](const std::string& f) {
+    return f.starts_with("Signal Free Chronology Iteration Differences: line");
+  });
+  EXPECT_TRUE(faults.empty()) << fmt::format("{}", fmt::join(faults, "\n"));
 }
 
 }  // namespace
