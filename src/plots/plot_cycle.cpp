@@ -27,6 +27,7 @@ constexpr std::size_t kMenuAnswerLength = 2;
 constexpr int kReplot = 0;
 constexpr int kFirstExtraItem = 22;
 constexpr int kLastExtraItem = 25;
+constexpr int kUprightOrientation = 1;  // plsori: portrait, drawn as on the screen
 
 void writeMenuLine(Console& console, std::string_view text) {
   writeLine(console, Line().at(kMenuColumn).text(text).str());
@@ -125,6 +126,11 @@ void save(PlotScreen& screen, PlotSession& session) {
   }
   PlotStyle& style = screen.style();
   session.plotter.setopt("geometry", session.profile.postscriptGeometry);
+  // Mended: the PostScript device draws on its side by default, so the
+  // saved page came out turned, and the single-file program's 1000-point
+  // long side did not fit an A4 or Letter page. Upright, the drawing keeps
+  // the device's 4:3 shape across the page's width and fits both pages.
+  session.plotter.sori(kUprightOrientation);
   setDevice(style, kPostScriptDevice);
   session.plotter.sdev(kPostScriptDevice);
   // No extension is added: the file is named exactly as typed.

@@ -25,7 +25,8 @@
 //   5.             device back to "xwin"
 //   6. menu        screen.menuBox() lines (StandardMenuBox for the usual
 //                  17-line box with the screen's lines 6 to 9), then:
-//                  s: save to PostScript (profile geometry, name as typed);
+//                  s: save to PostScript (profile geometry, upright by
+//                  plsori(1), name as typed);
 //                  c/y/n/empty: leave; 1-21: style edit; 0: replot;
 //                  99: back to 1; 22-25: screen.editExtraItem(), false
 //                  meaning "not offered" (the unknown-option line);

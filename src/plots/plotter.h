@@ -39,6 +39,7 @@ class Plotter {
   virtual void sdev(std::string_view device) = 0;                     // plsdev
   virtual void setopt(std::string_view option, std::string_view value) = 0;  // plsetopt
   virtual void sfnam(std::string_view fileName) = 0;                  // plsfnam
+  virtual void sori(int orientation) = 0;                             // plsori
   virtual void scol0(int index, int r, int g, int b) = 0;             // plscol0
   virtual void scolbg(int r, int g, int b) = 0;                       // plscolbg
   virtual void init() = 0;                                            // plinit
@@ -79,6 +80,7 @@ class NullPlotter : public Plotter {
   void sdev(std::string_view) override {}
   void setopt(std::string_view, std::string_view) override {}
   void sfnam(std::string_view) override {}
+  void sori(int) override {}
   void scol0(int, int, int, int) override {}
   void scolbg(int, int, int) override {}
   void init() override {}

@@ -91,6 +91,8 @@ void PlplotPlotter::sfnam(std::string_view fileName) {
   plsfnam(plotFilePath(fileName).c_str());
 }
 
+void PlplotPlotter::sori(int orientation) { plsori(orientation); }
+
 void PlplotPlotter::scol0(int index, int r, int g, int b) { plscol0(index, r, g, b); }
 
 void PlplotPlotter::scolbg(int r, int g, int b) { plscolbg(r, g, b); }

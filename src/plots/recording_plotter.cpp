@@ -31,6 +31,8 @@ void RecordingPlotter::setopt(std::string_view option, std::string_view value) {
 
 void RecordingPlotter::sfnam(std::string_view fileName) { add("plsfnam", {}, {std::string(fileName)}); }
 
+void RecordingPlotter::sori(int orientation) { add("plsori", {double(orientation)}); }
+
 void RecordingPlotter::scol0(int index, int r, int g, int b) {
   add("plscol0", {double(index), double(r), double(g), double(b)});
 }

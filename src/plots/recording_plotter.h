@@ -27,6 +27,7 @@ class RecordingPlotter final : public Plotter {
   void sdev(std::string_view device) override;
   void setopt(std::string_view option, std::string_view value) override;
   void sfnam(std::string_view fileName) override;
+  void sori(int orientation) override;
   void scol0(int index, int r, int g, int b) override;
   void scolbg(int r, int g, int b) override;
   void init() override;

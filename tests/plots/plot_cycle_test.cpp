@@ -188,10 +188,13 @@ TEST(PlotCycle, SaveDrawsTheSamePlotIntoAPostScriptFileNamedAsTyped) {
     auto r = run(screen, {"s", "  my plot", "0", ""}, c.profile);
     ASSERT_EQ(r->plotter.count("plinit"), 3u);
     const std::string calls = r->plotter.transcript();
+    // The program's geometry, drawn upright (PLplot's PostScript device
+    // turns the page on its side unless told otherwise).
     EXPECT_NE(calls.find("plend()\nplsetopt(geometry, " + std::string(c.geometry) +
-                         ")\nplsdev(psc)\nplsfnam(my plot)\nplscol0"),
+                         ")\nplsori(1)\nplsdev(psc)\nplsfnam(my plot)\nplscol0"),
               std::string::npos)
         << calls;
+    EXPECT_EQ(r->plotter.count("plsori"), 1u);  // the window drawings keep the library's orientation
     EXPECT_EQ(r->drawing(1), r->drawing(0));
     // The next replot is on the window again, 1000 by 600.
     EXPECT_NE(calls.find("plend()\nplsetopt(geometry, 1000x600)\nplsdev(xwin)\nplscol0"), std::string::npos);

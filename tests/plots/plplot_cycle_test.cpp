@@ -41,11 +41,10 @@ std::vector<std::string> scriptedAnswers(const std::filesystem::path& file) {
 }
 
 // With DISPLAY unset (as in CI) the window drawing is skipped with the
-// notice, and the save still writes an EPS of the program's geometry:
-// 600 by 800 points for the batch program, 600 by 1000 for the single-file
-// one (PLplot draws the page rotated into that box; the bounding box is
-// the drawn part of it).
-TEST(PlplotSave, SavedPlotIsAnEpsOfTheProgramsGeometryAndRendersWithGhostscript) {
+// notice, and the save still writes an EPS on the program's page (600 by
+// 800 points for the batch program, 600 by 1000 for the single-file one),
+// drawn upright and inside an A4 and a Letter page whatever the program.
+TEST(PlplotSave, SavedPlotIsAnUprightEpsThatFitsA4AndLetterAndRendersWithGhostscript) {
   if (!testing::programOnPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
   struct Case {
     const ProgramProfile& profile;
@@ -66,14 +65,19 @@ TEST(PlplotSave, SavedPlotIsAnEpsOfTheProgramsGeometryAndRendersWithGhostscript)
 
     const std::optional<BoundingBox> box = epsBoundingBox(eps);
     ASSERT_TRUE(box.has_value()) << eps;
+    const testing::PageSize page = testing::epsPageSize(eps);
+    EXPECT_EQ(page.hsize, c.height);
+    EXPECT_EQ(page.vsize, c.width);
     EXPECT_GE(box->llx, 0);
     EXPECT_GE(box->lly, 0);
-    EXPECT_LE(box->urx, c.width);
-    EXPECT_LE(box->ury, c.height);
-    // The drawn part fills nearly the whole height of the page: PLplot's
-    // default page (720 high) or the other program's would not fit.
-    EXPECT_GT(box->height(), c.height * 9 / 10);
-    EXPECT_GT(box->width(), c.width * 8 / 10);
+    EXPECT_LE(box->urx, testing::kPaperWidth);
+    EXPECT_LE(box->ury, testing::kPaperHeight);
+    // Upright: as wide as the page allows, wider than tall as on the
+    // screen, the x label across the page and the y label up it.
+    EXPECT_GT(box->width(), c.width * 85 / 100);
+    EXPECT_GT(box->width(), box->height());
+    EXPECT_EQ(testing::epsTextAngle(eps, "Years"), 0.0);
+    EXPECT_EQ(testing::epsTextAngle(eps, "Indices"), 90.0);
 
     const std::filesystem::path png = eps.string() + ".png";
     ASSERT_EQ(ghostscript("png16m", eps, png), 0);

@@ -63,13 +63,18 @@ struct PowerGroups {
 
 struct SavedScreen {
   const char* name;
-  const ProgramProfile& profile;
-  int width, height;      // PostScript geometry of the program
   bool blue;              // the drawing has blue lines
+  const char* xlab;       // the x axis's label (pllab)
   std::function<void(PlotSession&)> show;
 };
 
-TEST(ScreenPostScript, EachScreenSavesAnEpsOfTheProgramsGeometryThatGhostscriptRenders) {
+// A program's PostScript geometry.
+struct SavingProgram {
+  const ProgramProfile& profile;
+  int width, height;
+};
+
+TEST(ScreenPostScript, EachScreenSavesAnUprightEpsThatFitsA4AndLetterInEachProgram) {
   if (!testing::programOnPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
   const testing::Nm046 nm;
   ASSERT_EQ(nm.count, 8) << "nm046.rwl holds 8 series";
@@ -103,86 +108,101 @@ TEST(ScreenPostScript, EachScreenSavesAnEpsOfTheProgramsGeometryThatGhostscriptR
   const std::vector<int> pith(static_cast<std::size_t>(nm.count), 0);
   bool keepPlotting = true;
   const SavedScreen screens[] = {
-      {"plot1", batchProfile(), 600, 800, true,
+      {"plot1", true, "Years",
        [&](PlotSession& s) {
          plot1.plot1({w.y1, w.y2, w.ones, 1690, "Years", "Indices",
                       "Original Vs. Running RBAR Stabilized Standard Indices", "Original STD Chronology",
                       "Stable STD Chronology", 2},
-                     s);
-       }},
-      {"plt2", batchProfile(), 600, 800, false,
+                     s); }},
+      {"plt2", false, "Calendar Year",
        [&](PlotSession& s) { plt2.plt2({&nm.indices, &nm.years, nm.count, kMissingValue}, s); }},
-      {"spaghetti", batchProfile(), 600, 800, true,
+      {"spaghetti", true, "Years",
        [&](PlotSession& s) {
          spaghetti.spaghetti({&w.iterations, w.ones, Waves::kYears, 4, 1690, "Years", "Indices",
                               "Signal Free Chronology Iterations: 30-Yr Splines", " Iteration:   0",
                               "  Iteration:   3", 4},
-                             s);
-       }},
-      {"linguine2", batchProfile(), 600, 800, true,
+                             s); }},
+      {"linguine2", true, "Years",
        [&](PlotSession& s) {
          linguine2.linguine2({&nm.widths, &nm.indices, w.ones, nm.count, &nm.years, "Years", "Measurements",
                               "Original and Final Signal Free Indices", "Iteration:   0", "Iteration:   5"},
-                             s);
-       }},
-      {"scatplt", singleProfile(), 600, 1000, false,
+                             s); }},
+      {"scatplt", false, "log(LEVEL)",
        [&](PlotSession& s) {
-         scatplt.scatplt({&pg.x, &pg.y, pg.slope, pg.icpt, pg.npts, 3, 0.93f, -1.02f, 0.87f}, s);
-       }},
-      {"plt6", singleProfile(), 600, 1000, true,
+         scatplt.scatplt({&pg.x, &pg.y, pg.slope, pg.icpt, pg.npts, 3, 0.93f, -1.02f, 0.87f}, s); }},
+      {"plt6", true, "Frequency (cycles/yr.)",
        [&](PlotSession& s) { plt6.plt6({&spectra, 201, "STD Power Spectrum", "SSF Power Spectrum"}, s); }},
-      {"plt1", batchProfile(), 600, 800, false,
+      {"plt1", false, "Biological Year",
        [&](PlotSession& s) { plt1.plt1({w.y1, w.y2, 1, Waves::kYears, kMissingValue, "Initial RC and MVF fit", 0}, s); }},
-      {"plt3", batchProfile(), 600, 800, true,
+      {"plt3", true, "Biological Year",
        [&](PlotSession& s) {
          plt3.plt3({nm.widths.column(0), nm.widths.column(0), w.y2, &nm.years, kMissingValue, Waves::kYears, 0,
                     nm.years[0].count, ids, "Iteration #   3", pith, 0},
-                   keepPlotting, s);
-       }},
-      {"plt4", batchProfile(), 600, 800, false,
+                   keepPlotting, s); }},
+      {"plt4", false, "Biological Year",
        [&](PlotSession& s) { plt4.plt4({&history, Waves::kYears, history.count(), 0, kMissingValue}, s); }},
-      {"plt5", batchProfile(), 600, 800, true,
+      {"plt5", true, "Biological Year",
        [&](PlotSession& s) { plt5.plt5({&history, Waves::kYears, history.count(), 0, kMissingValue}, s); }},
   };
 
   testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
   testing::ScopedDisplay noDisplay(nullptr);
-  for (const SavedScreen& c : screens) {
-    const std::filesystem::path eps = std::string(c.name) + ".ps";
+  for (const SavingProgram& program : {SavingProgram{batchProfile(), 600, 800}, SavingProgram{singleProfile(), 600, 1000}}) {
+  for (const SavedScreen& screen : screens) {
+    const std::string name = std::string(program.profile.programName) + " " + screen.name;
+    const std::filesystem::path eps = name + ".ps";
     std::filesystem::remove(eps);
     PlplotPlotter plotter;
     ScriptedConsole console({"s", eps.string(), ""});
-    PlotSession session{plotter, console, c.profile};
-    c.show(session);
+    PlotSession session{plotter, console, program.profile};
+    screen.show(session);
 
     const std::optional<BoundingBox> box = testing::epsBoundingBox(eps);
-    ASSERT_TRUE(box.has_value()) << c.name;
-    const testing::PageSize page = testing::epsPageSize(eps);
-    EXPECT_EQ(page.hsize, c.height) << c.name;
-    EXPECT_EQ(page.vsize, c.width) << c.name;
-    // The drawn part lies on that page and fills most of it. PLplot's
-    // estimate of text extents can reach a little past the page's edge
-    // (seen: 10 points with plt2's two panels), hence the slack.
-    constexpr int kTextSlack = 15;
-    EXPECT_GE(box->llx, 0) << c.name;
-    EXPECT_GE(box->lly, 0) << c.name;
-    EXPECT_LE(box->urx, c.width + kTextSlack) << c.name;
-    EXPECT_LE(box->ury, c.height + kTextSlack) << c.name;
-    EXPECT_GT(box->height(), c.height * 85 / 100) << c.name;
-    EXPECT_GT(box->width(), c.width * 85 / 100) << c.name;
+    ASSERT_TRUE(box.has_value()) << name;
+    const testing::PageSize pageSize = testing::epsPageSize(eps);
+    EXPECT_EQ(pageSize.hsize, program.height) << name;
+    EXPECT_EQ(pageSize.vsize, program.width) << name;
+    // The drawing fits an A4 and a Letter page whole, upright: its x label
+    // reads across the page (turned on its side it stood at 90 degrees).
+    EXPECT_GE(box->llx, 0) << name;
+    EXPECT_GE(box->lly, 0) << name;
+    EXPECT_LE(box->urx, testing::kPaperWidth) << name;
+    EXPECT_LE(box->ury, testing::kPaperHeight) << name;
+    EXPECT_GT(box->width(), program.width * 85 / 100) << name;
+    EXPECT_EQ(testing::epsTextAngle(eps, screen.xlab), 0.0) << name;
 
     const std::filesystem::path png = eps.string() + ".png";
-    ASSERT_EQ(testing::ghostscript("png16m", eps, png), 0) << c.name;
+    ASSERT_EQ(testing::ghostscript("png16m", eps, png), 0) << name;
     const testing::ImageSize size = testing::pngSize(png);
-    EXPECT_NEAR(size.width, box->width(), 1) << c.name;
-    EXPECT_NEAR(size.height, box->height(), 1) << c.name;
+    EXPECT_NEAR(size.width, box->width(), 1) << name;
+    EXPECT_NEAR(size.height, box->height(), 1) << name;
     const std::filesystem::path ppm = eps.string() + ".ppm";
-    ASSERT_EQ(testing::ghostscript("ppmraw", eps, ppm), 0) << c.name;
-    EXPECT_GT(testing::redPixels(ppm), 100) << c.name;
-    if (c.blue) {
-      EXPECT_GT(testing::bluePixels(ppm), 100) << c.name;
+    ASSERT_EQ(testing::ghostscript("ppmraw", eps, ppm), 0) << name;
+    // The bounding box is what is drawn: on the whole page all ink lies
+    // inside it, and it leaves no more than PLplot's allowance for the
+    // extents of its texts around the ink.
+    const std::filesystem::path page = eps.string() + ".page.ppm";
+    ASSERT_EQ(testing::ghostscriptPage(eps, page, program.width, program.height), 0) << name;
+    const testing::InkBox ink = testing::inkBox(page);
+    ASSERT_GE(ink.left, 0) << name;
+    const int inkTop = ink.height - ink.top;        // in points from the page's foot
+    const int inkBottom = ink.height - 1 - ink.bottom;
+    EXPECT_LE(box->llx, ink.left) << name;
+    EXPECT_GE(box->urx, ink.right) << name;
+    EXPECT_LE(box->lly, inkBottom) << name;
+    EXPECT_GE(box->ury, inkTop) << name;
+    constexpr int kTextAllowance = 30;
+    EXPECT_LE(ink.left - box->llx, kTextAllowance) << name;
+    EXPECT_LE(box->urx - ink.right, kTextAllowance) << name;
+    EXPECT_LE(inkBottom - box->lly, kTextAllowance) << name;
+    EXPECT_LE(box->ury - inkTop, kTextAllowance) << name;
+    std::filesystem::remove(page);
+    EXPECT_GT(testing::redPixels(ppm), 50) << name;
+    if (screen.blue) {
+      EXPECT_GT(testing::bluePixels(ppm), 50) << name;
     }
     std::filesystem::remove(ppm);
+  }
   }
 }
 

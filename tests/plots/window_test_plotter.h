@@ -21,6 +21,7 @@ class WindowTestPlotter final : public Plotter {
   }
   void setopt(std::string_view option, std::string_view value) override { real_.setopt(option, value); }
   void sfnam(std::string_view fileName) override { real_.sfnam(fileName); }
+  void sori(int orientation) override { real_.sori(orientation); }
   void scol0(int index, int r, int g, int b) override { real_.scol0(index, r, g, b); }
   void scolbg(int r, int g, int b) override { real_.scolbg(r, g, b); }
   void init() override { real_.init(); }
