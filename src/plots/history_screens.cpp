@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "common/fixed_format.h"
 #include "plots/axis_ticks.h"
@@ -18,6 +19,7 @@ int curvesDrawn(const HistoryInput& in) {
 }
 
 constexpr Viewport kPlt4Viewport{0.125, 0.85, 0.2, 0.7};
+constexpr int kPlt4RowsFitted = 2;  // rows down whose labels fit below kPlt4Viewport
 constexpr std::string_view kInitialPanelTitle = "Initial RC and Fit";
 constexpr int kPlt5RightRoom = 10;  // ages of room right of the curves
 
@@ -43,6 +45,16 @@ PanelGrid plt4Grid(int ncurve) {
   if (ncurve <= 10) return {2, 5};
   if (ncurve <= 15) return {3, 5};
   return {4, 5};
+}
+
+Viewport plt4Viewport(PanelGrid grid) {
+  Viewport v = kPlt4Viewport;
+  // Mended: PLplot shrinks its characters with the square root of the
+  // number of rows, the panels with the number itself, so from three rows
+  // down the x labels were cut at the panel's lower edge. The room below
+  // the frame grows with the characters' share of the panel's height.
+  if (grid.down > kPlt4RowsFitted) v.ymin = kPlt4Viewport.ymin * std::sqrt(grid.down / double{kPlt4RowsFitted});
+  return v;
 }
 
 // ---- plt4 ----------------------------------------------------------------
@@ -89,7 +101,7 @@ void Plt4Screen::drawPanels(Plotter& plotter) {
       rc_.add(age, static_cast<double>(v));
       fit_.add(age, static_cast<double>(fit[static_cast<std::size_t>(age - 1)]));
     }
-    beginPanel(plotter, xyFrame(style_), kPlt4Viewport);
+    beginPanel(plotter, xyFrame(style_), plt4Viewport(plt4Grid(in_.ncurve)));
     std::string_view title = kInitialPanelTitle;
     if (c > 0) {
       // "Iteration #", two blanks and the iteration in 3 columns.

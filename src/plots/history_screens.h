@@ -37,6 +37,11 @@ inline constexpr int kPlt4MaxCurves = 20;
 // to 4, 2 x 4 up to 8, 2 x 5 up to 10, 3 x 5 up to 15, 4 x 5 up to 20.
 PanelGrid plt4Grid(int ncurve);
 
+// The viewport of each plt4 panel: left 0.125, right 0.85, top 0.7, and a
+// bottom edge of 0.2 for grids of up to two rows, raised with taller grids
+// so that the tick labels and "Biological Year" stay inside the panel.
+Viewport plt4Viewport(PanelGrid grid);
+
 class Plt4Screen final : public PlotScreen {
  public:
   explicit Plt4Screen(const BuildLimits& limits);

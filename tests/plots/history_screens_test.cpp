@@ -48,6 +48,32 @@ TEST(Plt4Grid, FollowsTheNumberOfCurves) {
   }
 }
 
+// Mended: from three rows of panels down the x labels ("Biological Year"
+// and the tick labels below the frame) were cut at each panel's lower
+// edge. PLplot's characters shrink with the square root of the rows, the
+// panels with the rows, so the room below the frame grows with that ratio.
+TEST(Plt4Viewport, RoomBelowTheFrameGrowsWithTheRowsOfTheGrid) {
+  const struct {
+    int across, down;
+    double bottom;
+  } cases[] = {{2, 2, 0.2}, {2, 4, 0.2 * std::sqrt(2.0)}, {2, 5, 0.2 * std::sqrt(2.5)},
+               {3, 5, 0.2 * std::sqrt(2.5)}, {4, 5, 0.2 * std::sqrt(2.5)}};
+  for (const auto& c : cases) {
+    const Viewport v = plt4Viewport({c.across, c.down});
+    EXPECT_EQ(v.xmin, 0.125);
+    EXPECT_EQ(v.xmax, 0.85);
+    EXPECT_DOUBLE_EQ(v.ymin, c.bottom) << c.across << " by " << c.down;
+    EXPECT_EQ(v.ymax, 0.7);
+  }
+  const History hist(9);
+  Plt4Screen screen(BuildLimits{});
+  ScreenRun run({""});
+  screen.plt4(hist.input(), run.session);
+  const std::vector<PlotCall> viewports = run.plotter.named("plvpor");
+  ASSERT_EQ(viewports.size(), 9u);
+  for (const PlotCall& v : viewports) EXPECT_EQ(v.numbers, (std::vector<double>{0.125, 0.85, 0.2 * std::sqrt(2.5), 0.7}));
+}
+
 TEST(Plt4Screen, OneCurveIsTheInitialPanelOfATwoByTwoGrid) {
   const History hist(1);
   Plt4Screen screen(BuildLimits{});

@@ -273,5 +273,46 @@ TEST(ScreenWindow, Plot1DrawsA1000By600PageAndReplotsOnTheWindow) {
   EXPECT_NE(console.output().find("| curve  color       [5]  max. y          [16] |"), std::string::npos);
 }
 
+// Mended: on the window, plt4's panels of five rows down cut their x
+// labels ("Biological Year" and the tick labels) at the panel's lower
+// edge. Nothing is drawn on the last pixel row of any panel now.
+TEST(ScreenWindow, Plt4FitsItsLabelsInsideEveryPanel) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert"}) {
+    if (!testing::programOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::XvfbSession server;
+  testing::ScopedDisplay display(server.display().c_str());
+  const Waves w;
+  RegionalCurveHistory history(Waves::kYears);
+  for (int c = 0; c < 10; ++c) history.add(w.y1, w.y2, 1, Waves::kYears);  // 2 by 5 panels
+  Plt4Screen screen(BuildLimits{});
+  testing::WindowTestPlotter plotter;
+  ScriptedConsole console({""});
+  PlotSession session{plotter, console, batchProfile()};
+  const std::filesystem::path dir = testing::testOutputDir();
+  std::filesystem::path shot;
+  {
+    testing::PageDismisser dismisser(server, dir, plotter.waitingPage);
+    screen.plt4({&history, Waves::kYears, history.count(), 0, kMissingValue}, session);
+    dismisser.finish();
+    ASSERT_EQ(dismisser.pages(), 1);
+    ASSERT_EQ(dismisser.geometries().at(0), "1000x600");
+    shot = dismisser.shots().at(0);
+  }
+  // The window stands at the top left of the screen (no window manager).
+  const std::filesystem::path ppm = dir / "plt4.ppm";
+  ASSERT_EQ(testing::runCommand("convert '" + shot.string() + "' -crop 1000x600+0+0 ppm:'" + ppm.string() + "'").status, 0);
+  const std::optional<testing::PpmImage> image = testing::readPpm(ppm);
+  ASSERT_TRUE(image.has_value());
+  ASSERT_EQ(image->height, 600);
+  constexpr int kBorder = 5;  // the window's frame on the screen shot
+  for (int row = 1; row <= 5; ++row) {
+    const int y = row * image->height / 5 - 1;
+    int ink = 0;
+    for (int x = kBorder; x < image->width - kBorder; ++x) ink += image->white(x, y) ? 0 : 1;
+    EXPECT_EQ(ink, 0) << "labels cut at the lower edge of panel row " << row;
+  }
+}
+
 }  // namespace
 }  // namespace tolv
