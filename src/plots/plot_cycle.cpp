@@ -79,6 +79,9 @@ bool drawScreen(PlotScreen& screen, PlotSession& session) {
       p.scol0(kColourPaper, 0, 0, 0);
     }
     p.scolbg(style.bgred, style.bggreen, style.bgblue);
+    // The window device waits in plend until the page is dismissed, and its
+    // keys are nowhere to be seen: say how to go on.
+    if (trimRight(style.device) == kWindowDevice) session.console.writeError(kWindowWaitNotice);
     p.init();
     const PanelGrid grid = screen.panels();
     p.ssub(grid.across, grid.down);

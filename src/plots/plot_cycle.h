@@ -21,7 +21,8 @@
 //                  drawPanels draws every panel: usually beginPanel(),
 //                  labels, lines, endPanel() per panel.
 //                  Without an X display the window drawing is skipped
-//                  with a one-line notice (the menu still comes).
+//                  with a one-line notice (the menu still comes); with
+//                  one, kWindowWaitNotice tells how to leave the window.
 //   5.             device back to "xwin"
 //   6. menu        screen.menuBox() lines (StandardMenuBox for the usual
 //                  17-line box with the screen's lines 6 to 9), then:
@@ -47,6 +48,12 @@
 #include "plots/plplot_plotter.h"
 
 namespace tolv {
+
+// Written to the console's error stream as a window drawing starts: the
+// window then waits (PLplot 5.15's window device: Return, Page Down or the
+// right mouse button end the page; a left click or other keys do nothing).
+inline constexpr std::string_view kWindowWaitNotice =
+    " Plot window: to go on, click it with the right mouse button or press Return in it.\n";
 
 // What a screen draws with and talks to.
 struct PlotSession {

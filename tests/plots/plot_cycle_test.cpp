@@ -338,7 +338,9 @@ TEST(PlotCycle, WithoutADisplayTheWindowIsSkippedAndTheMenuStillWorks) {
   EXPECT_EQ(without->console.errors(),
             " No X display could be opened: plot window skipped (save it with s as PostScript).\n"
                 " No X display could be opened: plot window skipped (save it with s as PostScript).\n");
-  EXPECT_EQ(with->console.errors(), "");
+  // With a display each window drawing tells how to go on; the console
+  // transcript is the same either way.
+  EXPECT_EQ(with->console.errors(), std::string(kWindowWaitNotice) + std::string(kWindowWaitNotice));
 }
 
 // Mended: PLplot's fatal errors ended the process. A drawing the library
@@ -354,7 +356,9 @@ TEST(PlotCycle, ADrawingThePlottingLibraryGivesUpIsSkippedWithANoticeAndTheMenuG
     EXPECT_FALSE(runPlotCycle(screen, session).noMorePlots);
     const std::string notice =
         " The plotting library failed (" + std::string(call) + ": failure made by the test): plot not drawn.\n";
-    EXPECT_EQ(r->console.errors(), notice + notice) << call;
+    // Each drawing was begun on the window, which says how to go on.
+    const std::string window(kWindowWaitNotice);
+    EXPECT_EQ(r->console.errors(), window + notice + window + notice) << call;
     EXPECT_EQ(r->plotter.count("recover"), 2u) << call;
     EXPECT_EQ(r->plotter.count("plinit"), 2u) << call;
     EXPECT_EQ(screen.style().ymax, 3.0f);  // the edit between the two stands
@@ -426,7 +430,7 @@ TEST(PlotCycle, AStyleThePlotCannotUseIsRefusedAtTheDrawingWithTheMenuAgain) {
     for (const char* more : {"0", "0", ""}) answers.push_back(more);
     auto r = run(screen, answers);
     const std::string note = " Plot not drawn: " + c.note + ".\n";
-    EXPECT_EQ(r->console.errors(), note + note) << c.edits[0];
+    EXPECT_EQ(r->console.errors(), std::string(kWindowWaitNotice) + note + note) << c.edits[0];
     EXPECT_EQ(r->plotter.count("plinit"), 1u) << c.edits[0];  // the drawing before the edit
     EXPECT_EQ(testing::countOf(r->console.output(), " enter option number > "), 3 + c.edits.size() / 2)
         << c.edits[0];
@@ -448,7 +452,8 @@ TEST(PlotCycle, StylesThePlotCanUseAreStillDrawn) {
     std::vector<std::string> answers = edits;
     answers.insert(answers.end(), {"0", ""});
     auto r = run(screen, answers);
-    EXPECT_EQ(r->console.errors(), "") << edits[0] << " " << edits[1];
+    EXPECT_EQ(r->console.errors(), std::string(kWindowWaitNotice) + std::string(kWindowWaitNotice))
+        << edits[0] << " " << edits[1];
     EXPECT_EQ(r->plotter.count("plinit"), 2u) << edits[0] << " " << edits[1];
   }
 }
@@ -460,8 +465,10 @@ TEST(PlotCycle, ARefusedSaveLeavesNoFileAndResetDrawsAgain) {
   LineScreen screen = indexScreen();
   auto r = run(screen, {"14", "1e30", "s", "x.ps", "99", "s", "x.ps", ""});
   EXPECT_EQ(r->console.errors(),
-            " Plot not drawn: the x axis would have 2e+28 major ticks; at most 10000 can be drawn.\n"
-            " Plot file x.ps not saved.\n");
+            std::string(kWindowWaitNotice) +
+                " Plot not drawn: the x axis would have 2e+28 major ticks; at most 10000 can be drawn.\n"
+                " Plot file x.ps not saved.\n" +
+                std::string(kWindowWaitNotice));
   EXPECT_EQ(r->plotter.count("plinit"), 3u);  // the first drawing, the one after 99 and the save
   EXPECT_TRUE(dir.exists("x.ps"));
 }

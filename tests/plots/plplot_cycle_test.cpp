@@ -120,7 +120,7 @@ TEST_F(XWindowTest, PageIsDrawnInA1000By600WindowAndReturnDismissesIt) {
     EXPECT_EQ(shot.width, 1280);
     EXPECT_EQ(shot.height, 1024);
   }
-  EXPECT_EQ(console.errors(), "");
+  EXPECT_EQ(console.errors(), kWindowWaitNotice);
   EXPECT_NE(console.output().find("enter option number"), std::string::npos);
 }
 
@@ -151,7 +151,8 @@ TEST_F(XWindowTest, ScriptedAnswersRunTheSameWithAndWithoutADisplay) {
   runPlotCycle(withoutScreen, withoutSession);
 
   EXPECT_EQ(withoutConsole.output(), withConsole.output());
-  EXPECT_EQ(withConsole.errors(), "");
+  EXPECT_EQ(withConsole.errors(), std::string(kWindowWaitNotice) + std::string(kWindowWaitNotice) +
+                                      std::string(kWindowWaitNotice));
   EXPECT_NE(withoutConsole.errors(), "");
   ASSERT_TRUE(epsBoundingBox(withEps).has_value());
   EXPECT_EQ(epsBody(withoutEps), epsBody(withEps));
@@ -212,7 +213,9 @@ TEST_F(XWindowTest, WindowsOneAfterAnotherAreAllDrawn) {
   runPlotCycle(screen, session);
   dismisser.finish();
   EXPECT_EQ(dismisser.pages(), 5);
-  EXPECT_EQ(console.errors(), "");
+  std::string notices;
+  for (int k = 0; k < 5; ++k) notices += kWindowWaitNotice;
+  EXPECT_EQ(console.errors(), notices);
   EXPECT_FALSE(windowDisplayProbe().holding());
 }
 
@@ -230,7 +233,8 @@ bool displayAssumed() { return true; }
   LineScreen screen = indexScreen();
   runPlotCycle(screen, session);
   const std::string expected =
-      " The plotting library failed (Can't open display): plot not drawn.\n"
+      std::string(kWindowWaitNotice) + " The plotting library failed (Can't open display): plot not drawn.\n" +
+      std::string(kWindowWaitNotice) +
       " The plotting library failed (no plot window after one failed to open): plot not drawn.\n";
   const bool ok = console.errors() == expected && !windowDisplayAvailable() && postScriptFileComplete("after.ps") &&
                   console.answersLeft() == 0;

@@ -269,7 +269,7 @@ TEST(ScreenWindow, Plot1DrawsA1000By600PageAndReplotsOnTheWindow) {
     EXPECT_EQ(dismisser.geometries()[0], "1000x600");
     EXPECT_EQ(dismisser.geometries()[1], "1000x600");
   }
-  EXPECT_EQ(console.errors(), "");
+  EXPECT_EQ(console.errors(), std::string(kWindowWaitNotice) + std::string(kWindowWaitNotice));
   EXPECT_NE(console.output().find("| curve  color       [5]  max. y          [16] |"), std::string::npos);
 }
 
