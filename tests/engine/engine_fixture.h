@@ -121,6 +121,7 @@ class RecordingViews final : public EngineViews {
     shown.push_back({v.view, std::string(v.title), std::string(v.leg1), std::string(v.leg2),
                      {v.y1.begin(), v.y1.end()}, {v.y2.begin(), v.y2.end()},
                      static_cast<int>(v.y1.size()), 2, v.first, v.refWidth, 0});
+    references[v.view].assign(v.ref.begin(), v.ref.end());
   }
   void showYearColumns(const YearColumnsView& v) override {
     shown.push_back({v.view, std::string(v.title), std::string(v.leg1), std::string(v.leg2), {}, {}, v.n,
@@ -170,6 +171,8 @@ class RecordingViews final : public EngineViews {
   std::vector<RecordedView> shown;
   // The columns (n values each) of the last year-columns view of each kind.
   std::map<EngineView, std::vector<std::vector<float>>> yearColumns;
+  // The reference curve of each curve-pair view, as last shown.
+  std::map<EngineView, std::vector<float>> references;
   // The series-by-age plot that answers "no more plots" (0: none does).
   int stopAfterSeriesPlots = 0;
   int seriesPlots = 0;

@@ -116,11 +116,13 @@ TEST(ConvergedRun, ShowsItsIterationsInTheMessagesAndPlots) {
 // change converges in the hundredth iteration, which is reported as the
 // iteration limit it reached (it was reported as a convergence in
 // iteration "**").
-TEST(ConvergedRun, InTheHundredthIterationReportsTheIterationLimit) {
+// Four overlapping series of `rings` rings that share a rising signal,
+// each starting `stagger` years after the one before.
+std::vector<TestSeries> risingSeries(int rings, int stagger) {
   std::vector<TestSeries> series;
   for (int i = 0; i < 4; ++i) {
-    TestSeries s{"S" + std::to_string(i + 1), 1801 + 10 * i, {}};
-    for (int k = 0; k < 150; ++k) {
+    TestSeries s{"S" + std::to_string(i + 1), 1801 + stagger * i, {}};
+    for (int k = 0; k < rings; ++k) {
       const float year = static_cast<float>(s.firstYear + k);
       s.values.push_back((1.0f + 0.3f * static_cast<float>(i) + 0.01f * static_cast<float>(k)) *
                          (1.0f + (year - 1800.0f) / 200.0f) *
@@ -128,8 +130,12 @@ TEST(ConvergedRun, InTheHundredthIterationReportsTheIterationLimit) {
     }
     series.push_back(std::move(s));
   }
+  return series;
+}
+
+TEST(ConvergedRun, InTheHundredthIterationReportsTheIterationLimit) {
   const ProgramProfile profile = smallProfile(batchProfile(), 400, 8);
-  const SeriesSet set = makeSeriesSet(profile.limits, series);
+  const SeriesSet set = makeSeriesSet(profile.limits, risingSeries(150, 10));
   const auto run = [&](float tolerance) {
     auto h = std::make_unique<EngineHarness>(profile);
     h->settings.indexMode = IndexMode::kRatios;
@@ -164,6 +170,26 @@ TEST(ConvergedRun, InTheHundredthIterationReportsTheIterationLimit) {
                       " EXPONENTIAL CURVE, OR IF YOU WERE COMPUTING RATIOS, TRY COMPUTING POWER TRANSFORMED\n"
                       " RESIDUALS INSTEAD WITH THE SAME CURVEFIT OPTION THAT DID NOT CONVERGE. OFTEN WORKS.\n"),
             std::string::npos);
+}
+
+// Mended: the convergence view's reference line of zeros, one per
+// iteration, was read past the engine's zeros (one per year) when a short
+// data set ran more iterations than it has years.
+TEST(ConvergenceView, ReferenceHoldsAZeroForEveryIterationOfAShortDataSet) {
+  ScratchDir dir("engine_short_many_iterations");
+  const ProgramProfile profile = smallProfile(batchProfile(), 400, 8);
+  const SeriesSet set = makeSeriesSet(profile.limits, risingSeries(5, 1));  // 8 years
+  EngineHarness h(profile);
+  h.settings.indexMode = IndexMode::kRatios;
+  h.settings.meanChoice = MeanChoice::kArithmetic;
+  h.settings.rbarWindow = 0;
+  h.settings.highPass = false;
+  h.settings.medianTest = false;
+  h.settings.tolerance = -1.0f;  // never reached: every iteration runs
+  h.call(set, "short.rwl");
+  ASSERT_GT(h.outputs.iterations, set.summary().count);
+  EXPECT_EQ(h.views.references.at(EngineView::kConvergence),
+            std::vector<float>(static_cast<std::size_t>(h.outputs.iterations), 0.0f));
 }
 
 TEST(IterationSplines, WavelengthFollowsTheSpan) {
