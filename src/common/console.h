@@ -88,8 +88,8 @@ inline constexpr int kExitInputEnded = 1;
 inline constexpr int kExitAbnormal = 2;
 // An output file could not be written (FileWriteError).
 inline constexpr int kExitFileError = 3;
-// The user ended the run with "/" at a prompt (UserStop): the outputs of
-// the data set in progress were not written.
+// The user ended the run with "/" at a prompt (UserStop), or with Q in a
+// plot window: the outputs of the data set in progress were not written.
 inline constexpr int kExitUserStop = 4;
 
 // The program stops: thrown by the library, turned into closing the files

@@ -89,6 +89,12 @@ bool drawScreen(PlotScreen& screen, PlotSession& session) {
     p.width(1.0);
     screen.drawPanels(p);
     p.end();
+  } catch (const PlotWindowQuit& quit) {
+    // PLplot's quit key ended the process at once, with status 1 and the
+    // report empty; the run now ends as "/" ends it, its files closed.
+    recoverFrom(quit, p);
+    throw ProgramStop(kExitUserStop, "Q typed in the plot window: the run stops here. Every file written so far "
+                                     "has been closed.");
   } catch (const PlotterFailure& failure) {
     // Mended: PLplot's fatal errors ended the process with status 1,
     // leaving the report empty and the series files half written.

@@ -30,6 +30,14 @@ class PlotterFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A capital Q typed in a plot window: PLplot's quit key, which the library
+// turns into a fatal error without a message. The user asks to end the
+// program there.
+class PlotWindowQuit : public PlotterFailure {
+ public:
+  PlotWindowQuit() : PlotterFailure("Q typed in the plot window") {}
+};
+
 // The drawing calls the plot screens make, one method per plotting-library
 // call they use. The real implementation forwards to PLplot; a recording
 // one keeps the calls for tests.

@@ -39,7 +39,10 @@ bool windowDeviceLost = false;
 // to catch it, and PLplot ends the process with the abnormal-end status.
 int throwOnPlplotExit(const char* message) {
   if (std::this_thread::get_id() != plplotThread) return kExitAbnormal;
-  throw PlotterFailure(message != nullptr ? message : "the plotting library stopped");
+  // The window device's quit key (a capital Q) is the one fatal error
+  // PLplot raises without a text.
+  if (message == nullptr || *message == '\0') throw PlotWindowQuit();
+  throw PlotterFailure(message);
 }
 
 // PLplot takes NUL-terminated texts; the views handed in need not be.

@@ -20,6 +20,7 @@ PlotCall& RecordingPlotter::add(std::string_view name, std::vector<double> numbe
                                 std::vector<std::string> texts) {
   calls_.push_back(PlotCall{std::string(name), std::move(numbers), std::move(texts), {}, {}});
   if (name == failingCall) throw PlotterFailure(fmt::format("{}: failure made by the test", name));
+  if (name == quitCall) throw PlotWindowQuit();
   return calls_.back();
 }
 

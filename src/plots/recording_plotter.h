@@ -56,6 +56,8 @@ class RecordingPlotter final : public Plotter {
   // Tests set this to a call's PLplot name ("plaxes", "plinit", ...) to
   // have that call fail, each time, as the library's fatal errors do.
   std::string failingCall;
+  // As failingCall, for the window's quit key (a capital Q) at that call.
+  std::string quitCall;
   // Tests set this to have recover() fail too.
   bool failRecovery = false;
 

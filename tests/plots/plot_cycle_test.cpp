@@ -407,6 +407,27 @@ TEST(PlotCycle, APlottingLibraryThatCannotBeStartedAgainEndsTheRunAbnormally) {
   EXPECT_EQ(r->console.output().find("enter option number"), std::string::npos);
 }
 
+// Mended: Q in a plot window (PLplot's quit key) ended the process with
+// status 1 and the report empty. The run ends as "/" ends it: the library
+// is closed, the stop unwinds and closes the run's files.
+TEST(PlotCycle, QInThePlotWindowEndsTheRunAsTheUserAsked) {
+  LineScreen screen = indexScreen();
+  auto r = std::make_unique<CycleRun>();
+  r->plotter.quitCall = "plend";
+  r->console = ScriptedConsole({""});
+  PlotSession session{r->plotter, r->console, batchProfile(), withDisplay};
+  try {
+    runPlotCycle(screen, session);
+    FAIL() << "no stop";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.status(), kExitUserStop);
+    EXPECT_EQ(stop.message(),
+              "Q typed in the plot window: the run stops here. Every file written so far has been closed.");
+  }
+  EXPECT_EQ(r->plotter.count("recover"), 1u);
+  EXPECT_EQ(r->console.output().find("enter option number"), std::string::npos);
+}
+
 // Mended: a style PLplot cannot draw ended the process from inside the
 // library (max. x 1e30 with ticks of 40, the reproduction) or drew tick
 // marks for ever. The drawing is refused with a note and the menu comes

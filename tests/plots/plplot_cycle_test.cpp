@@ -124,6 +124,24 @@ TEST_F(XWindowTest, PageIsDrawnInA1000By600WindowAndReturnDismissesIt) {
   EXPECT_NE(console.output().find("enter option number"), std::string::npos);
 }
 
+// Q in the window, PLplot's quit key, ends the run as "/" does instead of
+// ending the process from inside the library.
+TEST_F(XWindowTest, QInTheWindowEndsTheRunAsTheUserAsked) {
+  testing::WindowTestPlotter plotter;
+  ScriptedConsole console({""});
+  PlotSession session{plotter, console, batchProfile()};
+  LineScreen screen = indexScreen();
+  PageDismisser dismisser(*server_, testing::testOutputDir(), plotter.waitingPage, 60, "shift+q");
+  try {
+    runPlotCycle(screen, session);
+    ADD_FAILURE() << "no stop";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.status(), kExitUserStop);
+  }
+  dismisser.finish();
+  EXPECT_EQ(dismisser.pages(), 1);
+}
+
 // A scripted answer file gives the same dialogue and the same saved file
 // with a display (two window pages) and without one (none).
 TEST_F(XWindowTest, ScriptedAnswersRunTheSameWithAndWithoutADisplay) {

@@ -48,7 +48,12 @@ class WindowTestPlotter final : public Plotter {
   void end() override {
     const bool window = device_ == "xwin";
     if (window) waitingPage = ++pages_;
-    real_.end();
+    try {
+      real_.end();
+    } catch (...) {
+      waitingPage = 0;  // the library gave the page up (Q in the window)
+      throw;
+    }
     waitingPage = 0;
   }
 

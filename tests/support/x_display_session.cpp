@@ -125,8 +125,12 @@ ScopedDisplay::~ScopedDisplay() {
 }
 
 PageDismisser::PageDismisser(XvfbSession& server, std::filesystem::path shotDir,
-                             const std::atomic<int>& waitingPage, int stuckSeconds)
-    : server_(server), shotDir_(std::move(shotDir)), waitingPage_(waitingPage), stuckSeconds_(stuckSeconds) {
+                             const std::atomic<int>& waitingPage, int stuckSeconds, std::string key)
+    : server_(server),
+      shotDir_(std::move(shotDir)),
+      waitingPage_(waitingPage),
+      stuckSeconds_(stuckSeconds),
+      key_(std::move(key)) {
   std::filesystem::create_directories(shotDir_);
   thread_ = std::thread([this] { loop(); });
 }
@@ -187,8 +191,8 @@ void PageDismisser::loop() {
     // Return in the window ends PLplot's end-of-page wait.
     while (waitingPage_ == page && !stuck()) {
       if (!window.empty()) {
-        xdotool("keydown --window " + window + " Return");
-        xdotool("keyup --window " + window + " Return");
+        xdotool("keydown --window " + window + " " + key_);
+        xdotool("keyup --window " + window + " " + key_);
       }
       std::this_thread::sleep_for(100ms);
     }

@@ -69,8 +69,9 @@ class ScopedDisplay {
 // fails instead of hanging.
 class PageDismisser {
  public:
+  // `key`: the key sent to the window (an xdotool key name).
   PageDismisser(XvfbSession& server, std::filesystem::path shotDir, const std::atomic<int>& waitingPage,
-                int stuckSeconds = 60);
+                int stuckSeconds = 60, std::string key = "Return");
   ~PageDismisser();
 
   // Stops watching; call it after the drawing returned, before checking.
@@ -87,6 +88,7 @@ class PageDismisser {
   std::filesystem::path shotDir_;
   const std::atomic<int>& waitingPage_;
   int stuckSeconds_;
+  std::string key_;
   std::atomic<bool> stop_{false};
   std::atomic<int> pages_{0};
   mutable std::mutex mutex_;
