@@ -9,8 +9,8 @@
 //
 // Three benchmarks tell where a data set's time goes:
 //   BM_BatchProgram     the whole program on the list (start-up included);
-//   BM_BatchStartUp     the whole program on an empty list: start-up (all
-//                       storage sized once) and the end;
+//   BM_BatchStartUp     the whole program on an empty list: start-up and
+//                       the end;
 //   BM_BatchEngineRuns  only the engine calls the program makes for the
 //                       same data sets (the values copied back and
 //                       power-transformed before each call, untimed); the

@@ -20,11 +20,11 @@ void SignalFreeEngine::setUp() {
   iterations_ = 0;
   means_.forgetOrder();
 
-  // Every matrix starts the call as missing; every year of a series gets
-  // its length, then its ring numbers, and the rest of its column stays
-  // missing (the means rely on it), as does the rest of its column of
-  // rescaled indices, which the iterations write over the series' own
-  // years only.
+  // The two index matrices start the call as missing; every year of a
+  // series gets its length, then its ring numbers, and the rest of its
+  // column stays missing (the means rely on it), as does the rest of its
+  // column of rescaled indices, which the iterations write over the
+  // series' own years only.
   fitStorage();
   seriesYearMean(meanSegment_, [](int, int count) { return static_cast<float>(count); });
   seriesYearMean(meanAge_, [](int ring, int) { return static_cast<float>(ring + 1); });

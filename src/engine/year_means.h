@@ -65,10 +65,9 @@ class YearMeans {
   std::vector<Entry> entries_;   // per worker: kBlockYears x stride_
   std::vector<float> values_;    // per worker: stride_
   std::vector<int> counts_;      // per worker: kBlockYears counts
-  // Per series and year (series-major, like the matrices): the place of
-  // the series' value among the year's ascending values at the last
-  // biweight mean; valid while orderKnown_.
-  // Series nyrs_ apart.
+  // Per series and year (series-major, like the matrices, series nyrs_
+  // apart): the place of the series' value among the year's ascending
+  // values at the last biweight mean; valid while orderKnown_.
   std::vector<std::uint16_t> ranks_;
   bool orderKnown_ = false;
   int maxSeries_;

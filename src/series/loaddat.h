@@ -54,8 +54,10 @@ class DataSetLoader {
   // Shows the menu, reads the data file from where it stands into `set`
   // (values from row 0 of each column, ids, count, year table with its
   // summary row, titles for the Tucson layouts) and returns kLoadOk or
-  // kLoadFailed. Rows of `set.values` past each series are left as the
-  // caller put them (the callers fill the matrix with kMissingValue).
+  // kLoadFailed. The values matrix grows to hold each series, with
+  // kMissingValue in what it adds; rows past each series within its
+  // earlier shape are left as the caller put them (the programs empty the
+  // matrix before a load).
   // An answer the dialogue cannot take ends the program: ProgramStop. A
   // line of the file longer than any layout can use fails the load.
   int loaddat(Console& console, TextInput& data, SeriesSet& set);
