@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -170,14 +169,13 @@ int runBatchProgram(const PlotSession& plots, int threads) {
   const ProgramProfile& profile = plots.profile;
   Console& console = plots.console;
   startUp(profile, console);
-  // The run state and the engine hold year-by-series matrices: far too
-  // large for the stack, allocated once here for the whole run.
-  auto state = std::make_unique<BatchRunState>(profile);
-  auto tools = std::make_unique<RunTools>(plots, threads);
+  // Kept for the whole run: their storage grows to the largest data set.
+  BatchRunState state(profile);
+  RunTools tools(plots, threads);
   DataSetLoader loader(loadOptionsFor(profile));
   BatchFiles files(profile.versionTag);
 
-  askListFile(*state, files, console);
+  askListFile(state, files, console);
   // Mended: the collection files were emptied before the list file was
   // asked for, so a mistyped list name (or the end of the input there)
   // destroyed the previous run's collections.
@@ -193,12 +191,12 @@ int runBatchProgram(const PlotSession& plots, int threads) {
       endRunWith(files, console, " " + stop.message());
     }
     if (!line) break;
-    state->dataFileName = fixedField(*line, kNameFieldLength);
+    state.dataFileName = fixedField(*line, kNameFieldLength);
     // Mended: an empty or blank line (a trailing one is common) ended the
     // whole run as a data file that would not open.
-    if (trimRight(state->dataFileName).empty()) continue;
-    refuseControlCharacters(state->dataFileName, files, console);
-    processDataSet(profile, *state, loader, *tools, files, console);
+    if (trimRight(state.dataFileName).empty()) continue;
+    refuseControlCharacters(state.dataFileName, files, console);
+    processDataSet(profile, state, loader, tools, files, console);
   }
 
   writeMessage(console, " Normal termination of program Tolvenard_" + std::string(profile.versionTag));

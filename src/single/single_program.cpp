@@ -1,6 +1,5 @@
 #include "single/single_program.h"
 
-#include <memory>
 #include <string>
 
 #include "common/output_names.h"
@@ -111,27 +110,26 @@ int runSingleProgram(const PlotSession& plots, int threads) {
   const ProgramProfile& profile = plots.profile;
   Console& console = plots.console;
   startUp(profile, console);
-  // The run state and the engine hold year-by-series matrices: far too
-  // large for the stack, allocated once here for the whole run.
-  auto state = std::make_unique<BatchRunState>(profile);
-  auto tools = std::make_unique<RunTools>(plots, threads);
+  // Kept for the whole run: their storage grows to the largest data set.
+  BatchRunState state(profile);
+  RunTools tools(plots, threads);
   // The run's one data set: the run-level questions are its own, and are
   // asked again when a regional-curve request starts the fit over.
-  state->dataSetNumber = 1;
+  state.dataSetNumber = 1;
   DataSetLoader loader(loadOptionsFor(profile));
   SingleFiles files;
 
   do {
-    openDataFile(*state, files.data, console);
+    openDataFile(state, files.data, console);
     // A retry with the same name starts its report afresh.
-    openReport(profile, *state, files.report);
-  } while (!loadDataFile(profile, *state, loader, files, console));
+    openReport(profile, state, files.report);
+  } while (!loadDataFile(profile, state, loader, files, console));
 
-  reportSeriesCounts(state->series, console, files.report);
-  RunContext context{profile, *state, console, files.report};
+  reportSeriesCounts(state.series, console, files.report);
+  RunContext context{profile, state, console, files.report};
   try {
     runDataSetDialogue(context);
-    runDataSet(context, *tools, {});
+    runDataSet(context, tools, {});
   } catch (const AbnormalEnd&) {
     endAbnormally(files, console);
   }
