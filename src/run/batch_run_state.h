@@ -20,8 +20,7 @@ inline constexpr int kNameFieldLength = 50;
 // largest data set of the run and is reused after that.
 struct BatchRunState {
   explicit BatchRunState(const ProgramProfile& profile)
-      : limits(profile.limits),
-        series(profile.limits),
+      : series(profile.limits),
         pith(static_cast<std::size_t>(profile.limits.maxSeries), 0),
         loadOrder(static_cast<std::size_t>(profile.limits.maxSeries), 0),
         segmentLengths(static_cast<std::size_t>(profile.limits.maxSeries), 0.0f) {}
@@ -41,7 +40,6 @@ struct BatchRunState {
   // After a load: the series stand in the file's order (loadOrder).
   void noteLoad();
 
-  BuildLimits limits;
   int dataSetNumber = 0;         // increased at every announcement
   std::string listFileName;      // 50 characters
   std::string dataFileName;      // 50 characters: the current list line
