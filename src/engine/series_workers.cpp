@@ -5,6 +5,8 @@
 #include <atomic>
 #include <utility>
 
+#include "common/working_storage.h"
+
 namespace tolv {
 
 namespace {
@@ -23,15 +25,11 @@ SeriesWorkers::SeriesWorkers(const ProgramProfile& profile, Console& console, Wo
 
 void SeriesWorkers::fitStorage(int nseries, int length) {
   const std::size_t series = static_cast<std::size_t>(std::max(nseries, 0));
-  if (messages_.size() < series) {
-    messages_.resize(series);
-    failures_.resize(series);
-  }
+  growTo(messages_, series);
+  growTo(failures_, series);
   const std::size_t n = static_cast<std::size_t>(std::max(length, 0));
   for (const auto& w : workers_) {
-    for (std::vector<float>* v : {&w->series, &w->curve, &w->index}) {
-      if (v->size() < n) v->resize(n);
-    }
+    for (std::vector<float>* v : {&w->series, &w->curve, &w->index}) growTo(*v, n);
     w->fitter.reserve(length);
   }
 }

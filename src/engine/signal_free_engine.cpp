@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fixed_format.h"
+#include "common/working_storage.h"
 
 namespace tolv {
 
@@ -29,16 +30,6 @@ SignalFreeEngine::SignalFreeEngine(const ProgramProfile& profile, Console& conso
       regionalCodes_(kMaxIterations) {
   for (auto& h : statHistory_) h.resize(kMaxIterations);
 }
-
-namespace {
-
-// Grows v to n elements, the new ones `fill`; what it holds stays.
-template <class T>
-void growTo(std::vector<T>& v, int n, T fill = T()) {
-  if (v.size() < static_cast<std::size_t>(n)) v.resize(static_cast<std::size_t>(n), fill);
-}
-
-}  // namespace
 
 void SignalFreeEngine::fitStorage() {
   const int nyrs = std::max(nyrs_, 0);

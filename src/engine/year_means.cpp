@@ -5,6 +5,8 @@
 #include <cassert>
 #include <limits>
 
+#include "common/working_storage.h"
+
 namespace tolv {
 
 namespace {
@@ -59,12 +61,9 @@ void YearMeans::fitStorage(int nseries, int nyrs) {
   const std::size_t years = static_cast<std::size_t>(std::max(nyrs, 0));
   if (years != nyrs_) orderKnown_ = false;
   nyrs_ = years;
-  const auto grow = [](auto& v, std::size_t n) {
-    if (v.size() < n) v.resize(n);
-  };
-  grow(entries_, workers * kBlockYears * stride_);
-  grow(values_, workers * stride_);
-  grow(ranks_, nyrs_ * static_cast<std::size_t>(std::max(nseries, 0)));
+  growTo(entries_, workers * kBlockYears * stride_);
+  growTo(values_, workers * stride_);
+  growTo(ranks_, nyrs_ * static_cast<std::size_t>(std::max(nseries, 0)));
 }
 
 void YearMeans::robsum(const YearMatrix& x, const YearTable& years, int nseries, int nyrs,

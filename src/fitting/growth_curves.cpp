@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/fixed_format.h"
+#include "common/working_storage.h"
 
 namespace tolv {
 
@@ -234,10 +235,8 @@ CurveFitter::CurveFitter(const ProgramProfile& profile, Console& console)
 
 void CurveFitter::reserve(int n) {
   const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
-  if (un > work_.size()) {
-    work_.resize(un);
-    wavelengths_.resize(un);
-  }
+  growTo(work_, un);
+  growTo(wavelengths_, un);
   splines_.reserve(n);
   smoother_.reserve(n);
 }

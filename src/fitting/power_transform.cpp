@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/working_storage.h"
 #include "fitting/moments.h"
 #include "fitting/robust_means.h"
 
@@ -85,13 +86,9 @@ void PowerTransform::fitStorage(const SeriesSet& data) {
   levels_.reshape(longest, nseries, 0.0f);
   spreads_.reshape(longest, nseries, 0.0f);
   const std::size_t series = static_cast<std::size_t>(nseries);
-  if (slope_.size() < series) {
-    slope_.resize(series);
-    intercept_.resize(series);
-    count_.resize(series);
-    powers_.resize(series);
-  }
-  if (sorted_.size() < static_cast<std::size_t>(longest)) sorted_.resize(static_cast<std::size_t>(longest));
+  for (std::vector<float>* v : {&slope_, &intercept_, &powers_}) growTo(*v, series);
+  growTo(count_, series);
+  growTo(sorted_, static_cast<std::size_t>(longest));
   pooledLevels_.clear();
   pooledSpreads_.clear();
   pooledLevels_.reserve(pairs);

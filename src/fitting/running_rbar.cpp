@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "common/working_storage.h"
 #include "common/fixed_format.h"
 #include "common/text_file.h"
 #include "fitting/moments.h"
@@ -106,15 +107,6 @@ RunningRbarCalculator::RunningRbarCalculator(const BuildLimits& limits, int thre
   chunkLast_.resize(kPairChunks);
   crossScratch_.resize(static_cast<std::size_t>(pool_.size()) * kWindowBlock);
 }
-
-namespace {
-
-template <class T>
-void growTo(std::vector<T>& v, std::size_t n) {
-  if (v.size() < n) v.resize(n);
-}
-
-}  // namespace
 
 void RunningRbarCalculator::fitYears(int nyrs) {
   const std::size_t years = static_cast<std::size_t>(std::max(nyrs, 0));
