@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace tolv {
@@ -21,15 +20,15 @@ std::optional<long long> wholeNumber(std::string_view text) {
   return value;
 }
 
-std::optional<std::string> fileText(const std::string& path) {
+// The first line of a file (empty for an empty file), or nothing when it
+// does not open.
+std::optional<std::string> firstLineOf(const std::string& path) {
   std::ifstream in(path);
   if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string line;
+  std::getline(in, line);
+  return line;
 }
-
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 // The cgroup v2 path of this process ("0::/path" in /proc/self/cgroup),
 // or nothing.
@@ -51,16 +50,14 @@ std::optional<int> cgroupProcessors() {
   }
   places.push_back("/sys/fs/cgroup");
   for (const std::string& place : places) {
-    if (const std::optional<std::string> text = fileText(place + "/cpu.max")) {
-      return cpuMaxProcessors(firstLine(*text));
-    }
+    if (const std::optional<std::string> line = firstLineOf(place + "/cpu.max")) return cpuMaxProcessors(*line);
   }
   for (const char* v1 : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
-    const std::optional<std::string> quota = fileText(std::string(v1) + "/cpu.cfs_quota_us");
-    const std::optional<std::string> period = fileText(std::string(v1) + "/cpu.cfs_period_us");
+    const std::optional<std::string> quota = firstLineOf(std::string(v1) + "/cpu.cfs_quota_us");
+    const std::optional<std::string> period = firstLineOf(std::string(v1) + "/cpu.cfs_period_us");
     if (!quota || !period) continue;
-    const std::optional<long long> q = wholeNumber(firstLine(*quota));
-    const std::optional<long long> p = wholeNumber(firstLine(*period));
+    const std::optional<long long> q = wholeNumber(*quota);
+    const std::optional<long long> p = wholeNumber(*period);
     if (q && p) return cfsQuotaProcessors(*q, *p);
   }
   return std::nullopt;
