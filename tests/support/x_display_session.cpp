@@ -58,13 +58,10 @@ XvfbSession::XvfbSession(Reset reset) {
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
     const std::string fd = std::to_string(fds[1]);
-    if (reset == Reset::kNever) {
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
-    } else {
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-    }
+    // Without "-noreset" the argument list ends one place earlier.
+    const char* const noReset = reset == Reset::kNever ? "-noreset" : nullptr;
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", noReset,
+             static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(fds[1]);
