@@ -385,47 +385,45 @@ TEST(PlotCycle, ASaveThePlottingLibraryGivesUpLeavesNoFileAndTheMenuGoesOn) {
   EXPECT_EQ(testing::countOf(r->console.output(), " enter option number > "), 2u);
 }
 
-// When the library cannot be started again no plot can be drawn any more:
-// the run ends abnormally, and its files close as the stop unwinds.
-TEST(PlotCycle, APlottingLibraryThatCannotBeStartedAgainEndsTheRunAbnormally) {
-  LineScreen screen = indexScreen();
-  auto r = std::make_unique<CycleRun>();
-  r->plotter.failingCall = "plaxes";
-  r->plotter.failRecovery = true;
-  r->console = ScriptedConsole({""});
-  PlotSession session{r->plotter, r->console, batchProfile(), withDisplay};
-  try {
-    runPlotCycle(screen, session);
-    FAIL() << "no stop";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status(), kExitAbnormal);
-    EXPECT_EQ(stop.message(),
-              "The plotting library failed (plaxes: failure made by the test) and could not be started again "
-              "(recover: failure made by the test); the run stops here. Every file written so far has been "
-              "closed.");
+// Two ways a drawing ends the run, its files closed as the stop unwinds:
+// a library that cannot be started again after a failure, where no plot
+// can be drawn any more (an abnormal end); and Q in a plot window
+// (PLplot's quit key), which ended the process with status 1 and the
+// report empty and now ends the run as "/" does. Either way the library
+// is closed first and no menu follows.
+TEST(PlotCycle, ADrawingThatEndsTheRunClosesTheLibraryAndShowsNoMenu) {
+  struct Case {
+    std::string failingCall;
+    bool failRecovery;
+    std::string quitCall;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"plaxes", true, "", kExitAbnormal,
+       "The plotting library failed (plaxes: failure made by the test) and could not be started again "
+       "(recover: failure made by the test); the run stops here. Every file written so far has been closed."},
+      {"", false, "plend", kExitUserStop,
+       "Q typed in the plot window: the run stops here. Every file written so far has been closed."},
+  };
+  for (const Case& c : cases) {
+    LineScreen screen = indexScreen();
+    auto r = std::make_unique<CycleRun>();
+    r->plotter.failingCall = c.failingCall;
+    r->plotter.failRecovery = c.failRecovery;
+    r->plotter.quitCall = c.quitCall;
+    r->console = ScriptedConsole({""});
+    PlotSession session{r->plotter, r->console, batchProfile(), withDisplay};
+    try {
+      runPlotCycle(screen, session);
+      ADD_FAILURE() << "no stop: " << c.message;
+    } catch (const ProgramStop& stop) {
+      EXPECT_EQ(stop.status(), c.status);
+      EXPECT_EQ(stop.message(), c.message);
+    }
+    EXPECT_EQ(r->plotter.count("recover"), 1u) << c.message;
+    EXPECT_EQ(r->console.output().find("enter option number"), std::string::npos) << c.message;
   }
-  EXPECT_EQ(r->console.output().find("enter option number"), std::string::npos);
-}
-
-// Mended: Q in a plot window (PLplot's quit key) ended the process with
-// status 1 and the report empty. The run ends as "/" ends it: the library
-// is closed, the stop unwinds and closes the run's files.
-TEST(PlotCycle, QInThePlotWindowEndsTheRunAsTheUserAsked) {
-  LineScreen screen = indexScreen();
-  auto r = std::make_unique<CycleRun>();
-  r->plotter.quitCall = "plend";
-  r->console = ScriptedConsole({""});
-  PlotSession session{r->plotter, r->console, batchProfile(), withDisplay};
-  try {
-    runPlotCycle(screen, session);
-    FAIL() << "no stop";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.status(), kExitUserStop);
-    EXPECT_EQ(stop.message(),
-              "Q typed in the plot window: the run stops here. Every file written so far has been closed.");
-  }
-  EXPECT_EQ(r->plotter.count("recover"), 1u);
-  EXPECT_EQ(r->console.output().find("enter option number"), std::string::npos);
 }
 
 // Mended: a style PLplot cannot draw ended the process from inside the
