@@ -96,6 +96,12 @@ std::string formatF(double value, int width, int decimals) {
   return fitField(std::string_view(buf, length), width);
 }
 
+std::string formatFAtLeast(double value, int width, int decimals) {
+  std::string field = formatF(value, width, decimals);
+  while (overflowed(field)) field = formatF(value, ++width, decimals);
+  return field;
+}
+
 std::string formatE(double value, int width, int decimals) {
   if (!std::isfinite(value)) return nonFinite(value, width);
   std::string mantissa;
@@ -203,6 +209,12 @@ std::string formatI(long long value, int width) {
   std::string out(static_cast<std::size_t>(std::max(width, 0)), ' ');
   writeI(out.data(), out.size(), value);
   return out;
+}
+
+std::string formatIAtLeast(long long value, int width) {
+  std::string field = formatI(value, width);
+  while (overflowed(field)) field = formatI(value, ++width);
+  return field;
 }
 
 Line& Line::i(long long value, int width) { return i(std::span<const long long>(&value, 1), width); }

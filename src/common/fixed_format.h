@@ -30,6 +30,12 @@ std::string formatE(double value, int width, int decimals);
 // because its value did not fit.
 inline bool overflowed(std::string_view field) { return !field.empty() && field.front() == '*'; }
 
+// Iw and Fw.d for a value shown to the user: the field of `width` where
+// the value fits, else the least wider field that holds it, never
+// asterisks (-3000 in F8.3 is "-3000.000").
+std::string formatIAtLeast(long long value, int width);
+std::string formatFAtLeast(double value, int width, int decimals);
+
 // A line built left to right with column positioning (columns from 1).
 class Line {
  public:

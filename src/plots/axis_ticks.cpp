@@ -166,7 +166,7 @@ int tickDecimals(double spacing) {
 
 namespace {
 
-constexpr int kMostFixedDecimals = 2;   // more go into a power of ten
+constexpr int kMostFixedDecimals = 3;   // more go into a power of ten
 constexpr double kLargestFixedSpacing = 1.0e4;
 
 }  // namespace

@@ -51,10 +51,11 @@ inline constexpr int kShortestTickLabel = -1;
 int tickDecimals(double spacing);
 
 // The labels of a value (y) axis: fixed point with the spacing's
-// decimals; where that takes three or more decimals (0.0016) or the
-// spacing reaches 10^4, in units of the spacing's power of ten ("1.6,
-// 3.2, ..." under an "(x10^-3)" note, as PLplot's own labels), so that no
-// label grows into the axis's title beside it.
+// decimals (a correlation axis of 0.025 steps reads 0.600, 0.625, ...);
+// where that takes four or more decimals (0.0016) or the spacing reaches
+// 10^4, in units of the spacing's power of ten ("1.6, 3.2, ..." under an
+// "(x10^-3)" note, as PLplot's own labels), so that no label grows into
+// the axis's title beside it.
 AxisLabels valueAxisLabels(double spacing);
 
 // The note over a y axis labelled in units of 10^exponent, in PLplot's

@@ -303,7 +303,7 @@ constexpr std::string_view kExtraPrompt = "to > ";
 // The lines before an extra item's answer.
 void writeExtraPrompt(Console& console, std::string_view text, double value) {
   writeLine(console, "");
-  writeLine(console, Line().at(kMenuColumn).text(text).f(value, 8, 3).str());
+  writeLine(console, Line().at(kMenuColumn).text(text).text(formatFAtLeast(value, 8, 3)).str());
   console.write(Line().at(kNoteColumn).text(kExtraPrompt).str());
 }
 

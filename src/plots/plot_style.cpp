@@ -184,10 +184,12 @@ void sfspltstyle(PlotStyle& style, int option, Console& console) {
   if (opt.shown != Shown::kNothing) {
     Line line;
     line.at(kStyleColumn).text(opt.text);
+    // Mended: a value wider than its field (an x minimum of -3000 in 8
+    // columns) was shown as asterisks; the field widens to show it.
     switch (opt.shown) {
-      case Shown::kReal6: line.f(realField(style, option), 6, 0); break;
-      case Shown::kReal8: line.f(realField(style, option), 8, 3); break;
-      default: line.i(intField(style, option), 4); break;
+      case Shown::kReal6: line.text(formatFAtLeast(realField(style, option), 6, 0)); break;
+      case Shown::kReal8: line.text(formatFAtLeast(realField(style, option), 8, 3)); break;
+      default: line.text(formatIAtLeast(intField(style, option), 4)); break;
     }
     writeLine(console, line.str());
     answerPrompt = "to > ";

@@ -114,6 +114,19 @@ TEST(FixedFormat, NonFiniteValuesStayInTheirField) {
   EXPECT_EQ(formatF(std::numeric_limits<double>::quiet_NaN(), 2, 0), "**");
 }
 
+TEST(FixedFormat, FieldsShownInFullWidenOnlyWhereTheValueDoesNotFit) {
+  EXPECT_EQ(formatFAtLeast(2000.0, 8, 3), "2000.000");
+  EXPECT_EQ(formatFAtLeast(0.5, 8, 3), "   0.500");
+  EXPECT_EQ(formatFAtLeast(-3000.0, 8, 3), "-3000.000");
+  EXPECT_EQ(formatFAtLeast(-99999.0, 8, 3), "-99999.000");
+  EXPECT_EQ(formatFAtLeast(1.0e20, 6, 0), "100000000000000000000.");
+  EXPECT_EQ(formatFAtLeast(std::numeric_limits<double>::quiet_NaN(), 2, 0), "NaN");
+  EXPECT_EQ(formatFAtLeast(-std::numeric_limits<double>::infinity(), 3, 3), "-Inf");
+  EXPECT_EQ(formatIAtLeast(5, 4), "   5");
+  EXPECT_EQ(formatIAtLeast(-12345, 4), "-12345");
+  EXPECT_EQ(formatIAtLeast(std::numeric_limits<long long>::min(), 4), "-9223372036854775808");
+}
+
 TEST(FixedFormat, LinePositionsColumnsFromOne) {
   Line line;
   line.at(30).text("    NS").at(2).text("Total");

@@ -265,13 +265,17 @@ TEST(TickLabel, WritesTheValueInFixedPointWithoutExponentOrNegativeZero) {
   EXPECT_EQ(tickLabel(-0.0, kShortestTickLabel), "0");
 }
 
-TEST(ValueAxisLabels, TakeAPowerOfTenWhereFixedPointWouldNeedThreeDecimals) {
+// Mended: a running-RBAR axis of 0.025 steps read "60.0 ... 85.0" under
+// "(x10^-2)", easily taken for correlations of 60 to 85. Up to three
+// decimals the labels are the values themselves.
+TEST(ValueAxisLabels, TakeAPowerOfTenOnlyWhereFixedPointWouldNeedFourDecimals) {
   struct Case {
     double spacing;
     AxisLabels labels;
   } cases[] = {
       {0.25, {2, 0}},       {0.04f, {2, 0}},       {0.5, {1, 0}},         {500.0, {0, 0}},
-      {0.0016f, {1, -3}},   {0.00016f, {1, -4}},   {0.005, {0, -3}},      {0.001f, {0, -3}},
+      {0.025f, {3, 0}},     {0.005, {3, 0}},       {0.001f, {3, 0}},      {0.016f, {3, 0}},
+      {0.0016f, {1, -3}},   {0.00016f, {1, -4}},   {0.0005, {0, -4}},
       {0.0099999f, {2, 0}},  {20000.0, {0, 4}},     {0.0, {kShortestTickLabel, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(valueAxisLabels(c.spacing), c.labels) << c.spacing;

@@ -195,7 +195,8 @@ TEST(Plot1Screen, ResetBringsBackTheColourOverrides) {
 // decimals and power of ten the screen passed.
 std::vector<std::string> tickLabels(double lo, double hi, double spacing, AxisLabels axis) {
   std::vector<std::string> labels;
-  for (double k = std::ceil(lo / spacing - 1e-9); k * spacing <= hi + 1e-9 * std::fabs(hi); ++k) {
+  // The window's ends are floats: a tick a few float ulps past an end counts.
+  for (double k = std::ceil(lo / spacing - 1e-6); k * spacing <= hi + 1e-6 * std::fabs(hi); ++k) {
     labels.push_back(tickLabel(k * spacing / std::pow(10.0, axis.exponent), axis.decimals));
   }
   return labels;
@@ -245,6 +246,42 @@ TEST(Plot1Screen, IterationsAreTickedAtWholeNumbersAndEveryLabelNamesItsTick) {
   EXPECT_EQ(run2.plotter.named("plslabelfunc").at(0).numbers, (std::vector<double>{0, 0, 2, 0}));
   EXPECT_EQ(tickLabels(d2.windows[0][2], d2.windows[0][3], d2.axes[0][4], {2, 0}),
             (std::vector<std::string>{"-0.25", "0.00", "0.25", "0.50", "0.75", "1.00", "1.25", "1.50", "1.75", "2.00"}));
+
+  // Mended: a running RBAR of nm046's range (steps of 0.025) was written
+  // "60.0 ... 85.0" under "(x10^-2)"; three decimals need no power of ten.
+  std::vector<float> rbar;
+  for (int k = 0; k < 60; ++k) rbar.push_back(0.62f + 0.0035f * static_cast<float>(k));
+  const std::vector<float> none = {kNoCurveMark};
+  const Plot1Input correlations{rbar, rbar, none, 1700, "Years", "RBAR", "Standard Indices Running Average Correlations",
+                                "Running RBAR (50 Yrs)", " Constant Sample RBAR", 2};
+  ScreenRun run3({""});
+  screen.plot1(correlations, run3.session);
+  // y: scale(0.62, 0.8265) = 0.6, 0.025, 0.825, held to 0.85.
+  const Drawing d3 = run3.drawings().at(0);
+  expectNear({d3.windows[0][2], d3.windows[0][3], d3.axes[0][4]}, {0.6f, 0.85f, 0.025f}, "RBAR axis");
+  EXPECT_EQ(run3.plotter.named("plslabelfunc").at(0).numbers, (std::vector<double>{0, 0, 3, 0}));
+  EXPECT_EQ(tickLabels(d3.windows[0][2], d3.windows[0][3], d3.axes[0][4], {3, 0}),
+            (std::vector<std::string>{"0.600", "0.625", "0.650", "0.675", "0.700", "0.725", "0.750", "0.775", "0.800",
+                                      "0.825", "0.850"}));
+  for (const PlotCall& text : run3.plotter.named("plmtex")) {
+    EXPECT_EQ(text.texts.at(1).find("x10"), std::string::npos) << text.str();
+  }
+}
+
+// Mended: on a data set reaching back to -2649 (ca667) the x minimum of
+// -3000 was offered for editing as "********"; the prompt shows it, and
+// the extra items' values likewise.
+TEST(Plot1Screen, TheStyleEditorShowsAnXMinimumOfMinus3000) {
+  std::vector<float> y(4655, 1.0f);
+  const Plot1Input in{y, y, y, -2649, "Years", "Indices", "Long Chronology", "", "", 2};
+  Plot1Screen screen(BuildLimits{});
+  ScreenRun run({"15", "-2000", "22", "-12345.5", "22", ",", ""});
+  screen.plot1(in, run.session);
+  const std::string& out = run.console.output();
+  EXPECT_NE(out.find("change x axis min value from: -3000.000\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("change z2 axis max value from: -12345.500\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("from: *"), std::string::npos) << out;
+  EXPECT_EQ(screen.style().xmin, -2000.0f);
 }
 
 // Mended: scale's range can fall short of the data by up to half a step;

@@ -142,6 +142,34 @@ TEST(StyleEditor, ValuePromptsShowTheCurrentValueThenAskOnATo_Line) {
   EXPECT_TRUE(out.ends_with("___\n\n\n" + kCol14 + "change symbol color from:    9\n" + kCol14 + "to > "));
 }
 
+// Mended: a current value wider than its field was shown as asterisks
+// (an x minimum of -3000 as "********"); the field widens to show it,
+// and keeps its width where the value fits.
+TEST(StyleEditor, AValueWiderThanItsFieldIsShownInFull) {
+  struct Case {
+    int option;
+    std::function<void(PlotStyle&)> set;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {15, [](PlotStyle& s) { s.xmin = -3000.0f; }, "change x axis min value from: -3000.000"},
+      {15, [](PlotStyle& s) { s.xmin = -999.0f; }, "change x axis min value from: -999.000"},
+      {18, [](PlotStyle& s) { s.zmax = -99999.0f; }, "change z axis max value from: -99999.000"},
+      {16, [](PlotStyle& s) { s.ymax = 1.0e10f; }, "change y axis max value from: 10000000000.000"},
+      {8, [](PlotStyle& s) { s.xmajor = 1234567.0f; }, "change x axis major tics from: 1234567."},
+      {8, [](PlotStyle& s) { s.xmajor = -5000.0f; }, "change x axis major tics from: -5000."},
+      {9, [](PlotStyle& s) { s.xminor = -12345; }, "change x axis minor tics from: -12345"},
+      {9, [](PlotStyle& s) { s.xminor = 9999; }, "change x axis minor tics from: 9999"},
+  };
+  for (const Case& c : cases) {
+    PlotStyle style;
+    c.set(style);
+    ScriptedConsole console({","});
+    sfspltstyle(style, c.option, console);
+    EXPECT_EQ(console.output(), "\n" + kCol14 + c.shown + "\n" + kCol14 + "to > ") << c.shown;
+  }
+}
+
 TEST(StyleEditor, BackgroundChoices) {
   std::string out;
   const PlotStyle black = editedStyle(1, {"0"}, &out);
