@@ -15,6 +15,7 @@
 #include "common/text_helpers.h"
 #include "plots/axis_ticks.h"
 #include "plots/drawing_check.h"
+#include "plots/saved_page.h"
 
 namespace tolv {
 
@@ -137,14 +138,26 @@ void save(PlotScreen& screen, PlotSession& session) {
   session.plotter.setopt("geometry", session.profile.postscriptGeometry);
   // Mended: the PostScript device draws on its side by default, so the
   // saved page came out turned, and the single-file program's 1000-point
-  // long side did not fit an A4 or Letter page. Upright, the drawing keeps
-  // the device's 4:3 shape across the page's width and fits both pages.
+  // long side did not fit an A4 or Letter page. Upright, the drawing
+  // spans the page's width and fits both pages.
   session.plotter.sori(kUprightOrientation);
+  // Mended: upright, the single-file program's drawing came out nearly
+  // square (600 by 562.5 points), its panels squashed; each program's
+  // drawing now has its page's shape, 5:3 or 4:3.
+  const std::optional<SavedPageShape> shape = savedPageShape(session.profile.postscriptGeometry);
+  if (shape) session.plotter.sdidev(shape->margin, shape->aspect, 0.0, 0.0);
   setDevice(style, kPostScriptDevice);
   session.plotter.sdev(kPostScriptDevice);
   // No extension is added: the file is named exactly as typed.
   session.plotter.sfnam(trimRight(name));
-  const bool drawn = drawScreen(screen, session);
+  // Mended: the page's characters were smaller than the window's,
+  // relative to the drawing, so titles and legends placed in character
+  // heights above the frame's foot stood inside the frame, over the
+  // curves. The page is drawn with the window's sizes and its texts
+  // where the window has them (saved_page.h).
+  SavedPagePlotter page(session.plotter, shape ? shape->characterScale : 1.0);
+  PlotSession onPage{page, session.console, session.profile, session.windowAvailable};
+  const bool drawn = drawScreen(screen, onPage);
   setDevice(style, kWindowDevice);
   if (!drawn) {
     // The file holds part of the plot at most: better none than a wrong one.

@@ -27,7 +27,8 @@
 //   6. menu        screen.menuBox() lines (StandardMenuBox for the usual
 //                  17-line box with the screen's lines 6 to 9), then:
 //                  s: save to PostScript (profile geometry, upright by
-//                  plsori(1), name as typed);
+//                  plsori(1), the window's picture in the shape of the
+//                  program's page: saved_page.h; name as typed);
 //                  c/y/n/empty: leave; 1-21: style edit; 0: replot;
 //                  99: back to 1; 22-25: screen.editExtraItem(), false
 //                  meaning "not offered" (the unknown-option line);
@@ -170,8 +171,8 @@ class PlotPoints {
 };
 
 // The extra items' dialogue: an empty line, from column 16 `text` and the
-// current value (8 characters, 3 decimals), then "to > " from column 14
-// and a free-form answer.
+// current value (8 characters, 3 decimals, wider where it needs more),
+// then "to > " from column 14 and a free-form answer.
 void editExtraReal(Console& console, std::string_view text, float& value);
 void editExtraInt(Console& console, std::string_view text, int& value);
 

@@ -22,6 +22,23 @@ struct TickLabelFormat {
   AxisLabels y;
 };
 
+// The character height of the drawing in millimetres of its page, as
+// PLplot keeps it: the default of the page and its panels, and the
+// height in use.
+struct CharacterHeight {
+  double byDefault = 0.0;
+  double current = 0.0;
+};
+
+// The current panel (subpage) in millimetres from the page's lower left
+// corner.
+struct SubpageBox {
+  double xmin = 0.0;
+  double xmax = 0.0;
+  double ymin = 0.0;
+  double ymax = 0.0;
+};
+
 // The plotting library stopped a drawing it could not finish (PLplot's
 // fatal errors, which would otherwise end the process). The drawing is
 // lost; the plotter's recover() makes the library usable again.
@@ -48,10 +65,19 @@ class Plotter {
   virtual void setopt(std::string_view option, std::string_view value) = 0;  // plsetopt
   virtual void sfnam(std::string_view fileName) = 0;                  // plsfnam
   virtual void sori(int orientation) = 0;                             // plsori
+  // The drawing's place on the device: margin, aspect ratio, justification.
+  virtual void sdidev(double margin, double aspect, double jx, double jy) = 0;  // plsdidev
   virtual void scol0(int index, int r, int g, int b) = 0;             // plscol0
   virtual void scolbg(int r, int g, int b) = 0;                       // plscolbg
   virtual void init() = 0;                                            // plinit
   virtual void ssub(int nx, int ny) = 0;                              // plssub
+  // Sizes: `def` millimetres (0 keeps the default) times `scale`.
+  virtual void schr(double def, double scale) = 0;                    // plschr: characters
+  virtual void smaj(double def, double scale) = 0;                    // plsmaj: major ticks
+  virtual void smin(double def, double scale) = 0;                    // plsmin: minor ticks
+  virtual void ssym(double def, double scale) = 0;                    // plssym: symbols
+  virtual CharacterHeight gchr() = 0;                                 // plgchr
+  virtual SubpageBox gspa() = 0;                                      // plgspa
   virtual void adv(int page) = 0;                                     // pladv
   virtual void vpor(double xmin, double xmax, double ymin, double ymax) = 0;  // plvpor
   virtual void wind(double xmin, double xmax, double ymin, double ymax) = 0;  // plwind
@@ -89,10 +115,17 @@ class NullPlotter : public Plotter {
   void setopt(std::string_view, std::string_view) override {}
   void sfnam(std::string_view) override {}
   void sori(int) override {}
+  void sdidev(double, double, double, double) override {}
   void scol0(int, int, int, int) override {}
   void scolbg(int, int, int) override {}
   void init() override {}
   void ssub(int, int) override {}
+  void schr(double, double) override {}
+  void smaj(double, double) override {}
+  void smin(double, double) override {}
+  void ssym(double, double) override {}
+  CharacterHeight gchr() override { return {}; }
+  SubpageBox gspa() override { return {}; }
   void adv(int) override {}
   void vpor(double, double, double, double) override {}
   void wind(double, double, double, double) override {}
@@ -107,6 +140,57 @@ class NullPlotter : public Plotter {
   void lab(std::string_view, std::string_view, std::string_view) override {}
   void mtex(std::string_view, double, double, double, std::string_view) override {}
   void end() override {}
+};
+
+// Passes every call on to another plotter: the base of plotters that
+// change or watch a few calls of a real one.
+class ForwardingPlotter : public Plotter {
+ public:
+  explicit ForwardingPlotter(Plotter& target) : target_(target) {}
+
+  void sdev(std::string_view device) override { target_.sdev(device); }
+  void setopt(std::string_view option, std::string_view value) override { target_.setopt(option, value); }
+  void sfnam(std::string_view fileName) override { target_.sfnam(fileName); }
+  void sori(int orientation) override { target_.sori(orientation); }
+  void sdidev(double margin, double aspect, double jx, double jy) override {
+    target_.sdidev(margin, aspect, jx, jy);
+  }
+  void scol0(int index, int r, int g, int b) override { target_.scol0(index, r, g, b); }
+  void scolbg(int r, int g, int b) override { target_.scolbg(r, g, b); }
+  void init() override { target_.init(); }
+  void ssub(int nx, int ny) override { target_.ssub(nx, ny); }
+  void schr(double def, double scale) override { target_.schr(def, scale); }
+  void smaj(double def, double scale) override { target_.smaj(def, scale); }
+  void smin(double def, double scale) override { target_.smin(def, scale); }
+  void ssym(double def, double scale) override { target_.ssym(def, scale); }
+  CharacterHeight gchr() override { return target_.gchr(); }
+  SubpageBox gspa() override { return target_.gspa(); }
+  void adv(int page) override { target_.adv(page); }
+  void vpor(double xmin, double xmax, double ymin, double ymax) override { target_.vpor(xmin, xmax, ymin, ymax); }
+  void wind(double xmin, double xmax, double ymin, double ymax) override { target_.wind(xmin, xmax, ymin, ymax); }
+  void slabelfunc(TickLabelFormat format) override { target_.slabelfunc(format); }
+  void axes(double x0, double y0, std::string_view xopt, double xtick, int nxsub, std::string_view yopt,
+            double ytick, int nysub) override {
+    target_.axes(x0, y0, xopt, xtick, nxsub, yopt, ytick, nysub);
+  }
+  void col0(int index) override { target_.col0(index); }
+  void width(double w) override { target_.width(w); }
+  void lsty(int style) override { target_.lsty(style); }
+  void line(std::span<const double> x, std::span<const double> y) override { target_.line(x, y); }
+  void poin(std::span<const double> x, std::span<const double> y, int code) override { target_.poin(x, y, code); }
+  void font(int f) override { target_.font(f); }
+  void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) override {
+    target_.lab(xlabel, ylabel, title);
+  }
+  void mtex(std::string_view side, double disp, double pos, double just, std::string_view text) override {
+    target_.mtex(side, disp, pos, just, text);
+  }
+  void end() override { target_.end(); }
+  bool fileWritten() const override { return target_.fileWritten(); }
+  void recover() override { target_.recover(); }
+
+ private:
+  Plotter& target_;
 };
 
 }  // namespace tolv

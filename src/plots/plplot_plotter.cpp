@@ -15,6 +15,7 @@
 #include "common/console.h"
 
 #include "plots/axis_ticks.h"
+#include "plots/postscript_bounding_box.h"
 
 namespace tolv {
 
@@ -96,6 +97,8 @@ void PlplotPlotter::sfnam(std::string_view fileName) {
 
 void PlplotPlotter::sori(int orientation) { plsori(orientation); }
 
+void PlplotPlotter::sdidev(double margin, double aspect, double jx, double jy) { plsdidev(margin, aspect, jx, jy); }
+
 void PlplotPlotter::scol0(int index, int r, int g, int b) { plscol0(index, r, g, b); }
 
 void PlplotPlotter::scolbg(int r, int g, int b) { plscolbg(r, g, b); }
@@ -115,6 +118,26 @@ void PlplotPlotter::init() {
 }
 
 void PlplotPlotter::ssub(int nx, int ny) { plssub(nx, ny); }
+
+void PlplotPlotter::schr(double def, double scale) { plschr(def, scale); }
+
+void PlplotPlotter::smaj(double def, double scale) { plsmaj(def, scale); }
+
+void PlplotPlotter::smin(double def, double scale) { plsmin(def, scale); }
+
+void PlplotPlotter::ssym(double def, double scale) { plssym(def, scale); }
+
+CharacterHeight PlplotPlotter::gchr() {
+  PLFLT byDefault = 0.0, current = 0.0;
+  plgchr(&byDefault, &current);
+  return {byDefault, current};
+}
+
+SubpageBox PlplotPlotter::gspa() {
+  PLFLT xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+  plgspa(&xmin, &xmax, &ymin, &ymax);
+  return {xmin, xmax, ymin, ymax};
+}
 
 void PlplotPlotter::adv(int page) { pladv(page); }
 
@@ -164,7 +187,10 @@ void PlplotPlotter::mtex(std::string_view side, double disp, double pos, double 
 
 void PlplotPlotter::end() {
   plend();
-  fileWritten_ = device_ != kPostScriptDevice || postScriptFileComplete(fileName_);
+  // The device's bounding box takes its guesses of the texts' extents,
+  // which reach past the page: it is cut to the drawing.
+  fileWritten_ = device_ != kPostScriptDevice ||
+                 (postScriptFileComplete(fileName_) && fitPostScriptBoundingBox(plotFilePath(fileName_)));
 }
 
 void PlplotPlotter::recover() {

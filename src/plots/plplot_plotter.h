@@ -18,10 +18,17 @@ class PlplotPlotter final : public Plotter {
   void setopt(std::string_view option, std::string_view value) override;
   void sfnam(std::string_view fileName) override;
   void sori(int orientation) override;
+  void sdidev(double margin, double aspect, double jx, double jy) override;
   void scol0(int index, int r, int g, int b) override;
   void scolbg(int r, int g, int b) override;
   void init() override;
   void ssub(int nx, int ny) override;
+  void schr(double def, double scale) override;
+  void smaj(double def, double scale) override;
+  void smin(double def, double scale) override;
+  void ssym(double def, double scale) override;
+  CharacterHeight gchr() override;
+  SubpageBox gspa() override;
   void adv(int page) override;
   void vpor(double xmin, double xmax, double ymin, double ymax) override;
   void wind(double xmin, double xmax, double ymin, double ymax) override;

@@ -34,6 +34,10 @@ void RecordingPlotter::sfnam(std::string_view fileName) { add("plsfnam", {}, {st
 
 void RecordingPlotter::sori(int orientation) { add("plsori", {double(orientation)}); }
 
+void RecordingPlotter::sdidev(double margin, double aspect, double jx, double jy) {
+  add("plsdidev", {margin, aspect, jx, jy});
+}
+
 void RecordingPlotter::scol0(int index, int r, int g, int b) {
   add("plscol0", {double(index), double(r), double(g), double(b)});
 }
@@ -43,6 +47,24 @@ void RecordingPlotter::scolbg(int r, int g, int b) { add("plscolbg", {double(r),
 void RecordingPlotter::init() { add("plinit"); }
 
 void RecordingPlotter::ssub(int nx, int ny) { add("plssub", {double(nx), double(ny)}); }
+
+void RecordingPlotter::schr(double def, double scale) { add("plschr", {def, scale}); }
+
+void RecordingPlotter::smaj(double def, double scale) { add("plsmaj", {def, scale}); }
+
+void RecordingPlotter::smin(double def, double scale) { add("plsmin", {def, scale}); }
+
+void RecordingPlotter::ssym(double def, double scale) { add("plssym", {def, scale}); }
+
+CharacterHeight RecordingPlotter::gchr() {
+  add("plgchr");
+  return characterHeight;
+}
+
+SubpageBox RecordingPlotter::gspa() {
+  add("plgspa");
+  return subpage;
+}
 
 void RecordingPlotter::adv(int page) { add("pladv", {double(page)}); }
 

@@ -28,10 +28,17 @@ class RecordingPlotter final : public Plotter {
   void setopt(std::string_view option, std::string_view value) override;
   void sfnam(std::string_view fileName) override;
   void sori(int orientation) override;
+  void sdidev(double margin, double aspect, double jx, double jy) override;
   void scol0(int index, int r, int g, int b) override;
   void scolbg(int r, int g, int b) override;
   void init() override;
   void ssub(int nx, int ny) override;
+  void schr(double def, double scale) override;
+  void smaj(double def, double scale) override;
+  void smin(double def, double scale) override;
+  void ssym(double def, double scale) override;
+  CharacterHeight gchr() override;  // recorded as "plgchr", answers characterHeight
+  SubpageBox gspa() override;       // recorded as "plgspa", answers subpage
   void adv(int page) override;
   void vpor(double xmin, double xmax, double ymin, double ymax) override;
   void wind(double xmin, double xmax, double ymin, double ymax) override;
@@ -60,6 +67,10 @@ class RecordingPlotter final : public Plotter {
   std::string quitCall;
   // Tests set this to have recover() fail too.
   bool failRecovery = false;
+  // What plgchr and plgspa answer; nothing known (zeros) unless a test
+  // sets them.
+  CharacterHeight characterHeight;
+  SubpageBox subpage;
 
   const std::vector<PlotCall>& calls() const { return calls_; }
   // Forgets the calls; their point storage is kept for the next calls'

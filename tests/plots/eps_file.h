@@ -3,6 +3,8 @@
 // Checks of the PostScript files PLplot's psc device writes: the EPS
 // header and bounding box, and renders through Ghostscript.
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -61,6 +63,29 @@ inline PageSize epsPageSize(const std::filesystem::path& file) {
   return page;
 }
 
+// The rectangle, in points, that PLplot's psc device clips its texts to:
+// the drawing's own area on the page, past which nothing is drawn (the
+// union of the "gsave x0 y0 x1 y0 x1 y1 x0 y1 CL" rectangles, in fifths
+// of a point, without offsets). nullopt when the file clips nothing.
+inline std::optional<BoundingBox> epsDrawingArea(const std::filesystem::path& file) {
+  std::istringstream in(fileText(file));
+  std::optional<BoundingBox> area;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t gsave = line.rfind("gsave ");
+    if (!line.ends_with(" CL") || gsave == std::string::npos) continue;
+    std::istringstream corners(line.substr(gsave + 6));
+    int x[4], y[4];
+    for (int k = 0; k < 4; ++k) corners >> x[k] >> y[k];
+    const BoundingBox clip{x[0] / 5, y[0] / 5, x[2] / 5 + 1, y[2] / 5 + 1};
+    if (!area) area = clip;
+    area->llx = std::min(area->llx, clip.llx);
+    area->lly = std::min(area->lly, clip.lly);
+    area->urx = std::max(area->urx, clip.urx);
+    area->ury = std::max(area->ury, clip.ury);
+  }
+  return area;
+}
+
 // The printable area every saved page must fit: the narrower of A4
 // (595 by 842 points) and the shorter of Letter (612 by 792).
 inline constexpr int kPaperWidth = 595;
@@ -101,6 +126,66 @@ inline std::optional<double> epsTextAngle(const std::filesystem::path& file, con
   return std::nullopt;
 }
 
+// A text the psc device draws: its baseline's reference point and its
+// font size, in points.
+struct EpsText {
+  std::string text;
+  double x = 0.0, y = 0.0;
+  double size = 0.0;
+};
+
+// Every text with its place: the device moves to the point (" x y M"),
+// selects the font ("/Helvetica size SF") and shows the text, all in
+// fifths of a point.
+inline std::vector<EpsText> epsTexts(const std::filesystem::path& file) {
+  std::istringstream in(fileText(file));
+  std::vector<EpsText> texts;
+  EpsText next;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string a, b, c;
+    words >> a >> b >> c;
+    if (c == "M" && !(words >> c)) {
+      next.x = std::stod(a) / 5.0;
+      next.y = std::stod(b) / 5.0;
+    } else if (c == "SF" && b != "[") {
+      next.size = std::stod(b) / 5.0;
+    } else if (const auto text = epsShowText(line)) {
+      next.text = *text;
+      texts.push_back(next);
+    }
+  }
+  return texts;
+}
+
+// The frame of a panel as plaxes draws it, in points: the longest
+// horizontal and the longest vertical line of the file (the x and the y
+// axis of a one-panel screen).
+struct EpsFrame {
+  double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
+  double width() const { return right - left; }
+  double height() const { return top - bottom; }
+};
+inline EpsFrame epsFrame(const std::filesystem::path& file) {
+  std::istringstream in(fileText(file));
+  EpsFrame frame;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::string m, d;
+    if (!(words >> x1 >> y1 >> m >> x2 >> y2 >> d) || m != "M" || d != "D") continue;
+    if (y1 == y2 && std::abs(x2 - x1) / 5.0 > frame.width()) {
+      frame.left = std::min(x1, x2) / 5.0;
+      frame.right = std::max(x1, x2) / 5.0;
+    }
+    if (x1 == x2 && std::abs(y2 - y1) / 5.0 > frame.height()) {
+      frame.bottom = std::min(y1, y2) / 5.0;
+      frame.top = std::max(y1, y2) / 5.0;
+    }
+  }
+  return frame;
+}
+
 // The EPS without its creation time, for comparing two saves.
 inline std::string epsBody(const std::filesystem::path& file) {
   std::istringstream in(fileText(file));
@@ -121,11 +206,11 @@ inline int ghostscript(const std::string& device, const std::filesystem::path& e
       .status;
 }
 
-// Renders an EPS on a whole page of `width` by `height` points at 72 dpi,
+// Renders an EPS on a whole page of `width` by `height` points at `dpi`,
 // not cropped, so that a drawing reaching past its bounding box shows.
 inline int ghostscriptPage(const std::filesystem::path& eps, const std::filesystem::path& ppm, int width,
-                           int height) {
-  return runCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -dFIXEDMEDIA -dDEVICEWIDTHPOINTS=" +
+                           int height, int dpi = 72) {
+  return runCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -r" + std::to_string(dpi) + " -dFIXEDMEDIA -dDEVICEWIDTHPOINTS=" +
                         std::to_string(width) + " -dDEVICEHEIGHTPOINTS=" + std::to_string(height) +
                         " -sDEVICE=ppmraw '-sOutputFile=" + ppm.string() + "' '" + eps.string() + "'",
                     60)
@@ -196,6 +281,55 @@ inline InkBox inkBox(const std::filesystem::path& ppm) {
     }
   }
   return box;
+}
+
+// Where the title and the first (red) legend of a plot1 picture stand,
+// in heights of its frame above the frame's top.
+struct TextPlacement {
+  double legendBottom = 0.0;
+  double legendTop = 0.0;
+  double titleTop = 0.0;
+};
+
+// Found on an image of a window or of a rendered page: the white area
+// (the window's inside, or the page), in it the y axis (the longest
+// vertical run of dark pixels: the frame's left edge, from its foot to
+// its top), the red pixels above the frame (the first legend) and the
+// highest dark pixel (the title). nullopt when one is missing.
+inline std::optional<TextPlacement> textPlacement(const PpmImage& image) {
+  auto at = [&image](int x, int y) {
+    return &image.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 3];
+  };
+  auto dark = [&at](int x, int y) { const unsigned char* p = at(x, y); return p[0] < 100 && p[1] < 100 && p[2] < 100; };
+  auto red = [&at](int x, int y) { const unsigned char* p = at(x, y); return p[0] > 200 && p[1] < 80 && p[2] < 80; };
+  int left = image.width, right = -1, top = image.height, bottom = -1;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (!image.white(x, y)) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return std::nullopt;
+  int axisRun = 0, frameTop = 0, frameBottom = 0;
+  for (int x = left; x <= right; ++x) {
+    for (int y = top, run = 0; y <= bottom; ++y) {
+      run = dark(x, y) ? run + 1 : 0;
+      if (run > axisRun) axisRun = run, frameBottom = y, frameTop = y - run + 1;
+    }
+  }
+  int redTop = -1, redBottom = -1, inkTop = -1;
+  for (int y = top; y < frameTop; ++y) {
+    for (int x = left; x <= right; ++x) {
+      if (inkTop < 0 && dark(x, y)) inkTop = y;
+      if (red(x, y)) {
+        if (redTop < 0) redTop = y;
+        redBottom = y;
+      }
+    }
+  }
+  if (axisRun == 0 || redTop < 0 || inkTop < 0) return std::nullopt;
+  const double height = frameBottom - frameTop;
+  return TextPlacement{(frameTop - redBottom) / height, (frameTop - redTop) / height, (frameTop - inkTop) / height};
 }
 
 // PLplot's colour-map-0 red (1) and blue (9).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -176,26 +177,56 @@ TEST(PlotCycle, UserDefinedBackgroundKeepsTheAxesBlack) {
   EXPECT_EQ(replot[2], "plscolbg(200, 220, 240)");
 }
 
+// A drawing's calls without the saved page's size calls.
+std::vector<std::string> withoutPageSizes(std::vector<std::string> calls) {
+  std::erase_if(calls, [](const std::string& call) {
+    for (const char* name : {"plgchr(", "plgspa(", "plschr(", "plsmaj(", "plsmin(", "plssym("}) {
+      if (call.starts_with(name)) return true;
+    }
+    return false;
+  });
+  return calls;
+}
+
 TEST(PlotCycle, SaveDrawsTheSamePlotIntoAPostScriptFileNamedAsTyped) {
   struct Case {
     const ProgramProfile& profile;
     const char* geometry;
+    const char* placed;  // plsdidev: margin, aspect giving the page's shape, centred
+    std::vector<std::string> labels;  // the window's pllab on the page
+  };
+  // The batch program's page is narrower than the window: its characters
+  // are 0.894 of the window's, their distances from the frame 1/0.894 as
+  // many character heights.
+  const Case cases[] = {
+      {batchProfile(), "600x800", "plsdidev(0.02, 1.33333, 0, 0)",
+       {"plmtex(t, Top, 2.23607, 0.5, 0.5)", "plmtex(b, Years, 3.57771, 0.5, 0.5)",
+        "plmtex(l, Indices, 5.59017, 0.5, 0.5)"}},
+      {singleProfile(), "600x1000", "plsdidev(0.02, 2.08333, 0, 0)", {"pllab(Years, Indices, Top)"}},
   };
   // The save creates the file to see that it can.
   ScratchDir dir("plot-cycle-save");
-  for (const Case& c : {Case{batchProfile(), "600x800"}, Case{singleProfile(), "600x1000"}}) {
+  for (const Case& c : cases) {
     LineScreen screen = indexScreen();
     auto r = run(screen, {"s", "  my plot", "0", ""}, c.profile);
     ASSERT_EQ(r->plotter.count("plinit"), 3u);
     const std::string calls = r->plotter.transcript();
     // The program's geometry, drawn upright (PLplot's PostScript device
-    // turns the page on its side unless told otherwise).
-    EXPECT_NE(calls.find("plend()\nplsetopt(geometry, " + std::string(c.geometry) +
-                         ")\nplsori(1)\nplsdev(psc)\nplsfnam(my plot)\nplscol0"),
+    // turns the page on its side unless told otherwise) in the shape of
+    // the program's page.
+    EXPECT_NE(calls.find("plend()\nplsetopt(geometry, " + std::string(c.geometry) + ")\nplsori(1)\n" + c.placed +
+                         "\nplsdev(psc)\nplsfnam(my plot)\nplscol0"),
               std::string::npos)
         << calls;
-    EXPECT_EQ(r->plotter.count("plsori"), 1u);  // the window drawings keep the library's orientation
-    EXPECT_EQ(r->drawing(1), r->drawing(0));
+    // The window drawings keep the library's orientation and place.
+    EXPECT_EQ(r->plotter.count("plsori"), 1u);
+    EXPECT_EQ(r->plotter.count("plsdidev"), 1u);
+    EXPECT_EQ(r->plotter.count("plgchr"), 1u);  // the saved page takes the window's sizes (saved_page_test)
+    std::vector<std::string> page = r->drawing(0);
+    const auto label = std::find(page.begin(), page.end(), "pllab(Years, Indices, Top)");
+    ASSERT_NE(label, page.end());
+    page.insert(page.erase(label), c.labels.begin(), c.labels.end());
+    EXPECT_EQ(withoutPageSizes(r->drawing(1)), page);
     // The next replot is on the window again, 1000 by 600.
     EXPECT_NE(calls.find("plend()\nplsetopt(geometry, 1000x600)\nplsdev(xwin)\nplscol0"), std::string::npos);
     EXPECT_EQ(r->drawing(2), r->drawing(0));

@@ -16,6 +16,7 @@
 
 #include "plots/eps_file.h"
 #include "plots/line_screen.h"
+#include "plots/drawing_check.h"
 #include "plots/plot_cycle.h"
 #include "plots/plplot_plotter.h"
 #include "plots/window_test_plotter.h"
@@ -316,7 +317,8 @@ class FailingOnceScreen final : public PlotScreen {
   }
   void drawPanels(Plotter& plotter) override {
     AxisFrame frame = xyFrame(style_);
-    if (dynamic_cast<PlplotPlotter*>(&plotter) != nullptr && realDrawings_++ == 0) frame.xmax = 1e30f;
+    // Past the check made before each drawing, on the library.
+    if (dynamic_cast<DrawingCheck*>(&plotter) == nullptr && realDrawings_++ == 0) frame.xmax = 1e30f;
     beginPanel(plotter, frame);
     plotter.lab("Years", "Indices", "one failure");
     endPanel(plotter);

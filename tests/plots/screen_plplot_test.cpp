@@ -68,10 +68,12 @@ struct SavedScreen {
   std::function<void(PlotSession&)> show;
 };
 
-// A program's PostScript geometry.
+// A program's PostScript geometry, and the shape of its page (width
+// over height of the drawing: 800 by 600 and 1000 by 600, upright).
 struct SavingProgram {
   const ProgramProfile& profile;
   int width, height;
+  double shape;
 };
 
 TEST(ScreenPostScript, EachScreenSavesAnUprightEpsThatFitsA4AndLetterInEachProgram) {
@@ -147,7 +149,8 @@ TEST(ScreenPostScript, EachScreenSavesAnUprightEpsThatFitsA4AndLetterInEachProgr
 
   testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
   testing::ScopedDisplay noDisplay(nullptr);
-  for (const SavingProgram& program : {SavingProgram{batchProfile(), 600, 800}, SavingProgram{singleProfile(), 600, 1000}}) {
+  for (const SavingProgram& program :
+       {SavingProgram{batchProfile(), 600, 800, 4.0 / 3.0}, SavingProgram{singleProfile(), 600, 1000, 5.0 / 3.0}}) {
   for (const SavedScreen& screen : screens) {
     const std::string name = std::string(program.profile.programName) + " " + screen.name;
     const std::filesystem::path eps = name + ".ps";
@@ -168,8 +171,19 @@ TEST(ScreenPostScript, EachScreenSavesAnUprightEpsThatFitsA4AndLetterInEachProgr
     EXPECT_GE(box->lly, 0) << name;
     EXPECT_LE(box->urx, testing::kPaperWidth) << name;
     EXPECT_LE(box->ury, testing::kPaperHeight) << name;
-    EXPECT_GT(box->width(), program.width * 85 / 100) << name;
     EXPECT_EQ(testing::epsTextAngle(eps, screen.xlab), 0.0) << name;
+    // The drawing spans the page's width but for a margin of 12 points on
+    // each side, in the shape of the program's page, and the bounding box
+    // lies inside it.
+    const std::optional<BoundingBox> area = testing::epsDrawingArea(eps);
+    ASSERT_TRUE(area.has_value()) << name;
+    EXPECT_NEAR(area->llx, 12, 1) << name;
+    EXPECT_NEAR(area->urx, program.width - 12, 1) << name;
+    EXPECT_NEAR(static_cast<double>(area->width()) / area->height(), program.shape, 0.01) << name;
+    EXPECT_GE(box->llx, area->llx) << name;
+    EXPECT_GE(box->lly, area->lly) << name;
+    EXPECT_LE(box->urx, area->urx) << name;
+    EXPECT_LE(box->ury, area->ury) << name;
 
     const std::filesystem::path png = eps.string() + ".png";
     ASSERT_EQ(testing::ghostscript("png16m", eps, png), 0) << name;
@@ -178,9 +192,7 @@ TEST(ScreenPostScript, EachScreenSavesAnUprightEpsThatFitsA4AndLetterInEachProgr
     EXPECT_NEAR(size.height, box->height(), 1) << name;
     const std::filesystem::path ppm = eps.string() + ".ppm";
     ASSERT_EQ(testing::ghostscript("ppmraw", eps, ppm), 0) << name;
-    // The bounding box is what is drawn: on the whole page all ink lies
-    // inside it, and it leaves no more than PLplot's allowance for the
-    // extents of its texts around the ink.
+    // On the whole page all ink lies inside the bounding box.
     const std::filesystem::path page = eps.string() + ".page.ppm";
     ASSERT_EQ(testing::ghostscriptPage(eps, page, program.width, program.height), 0) << name;
     const testing::InkBox ink = testing::inkBox(page);
@@ -191,11 +203,6 @@ TEST(ScreenPostScript, EachScreenSavesAnUprightEpsThatFitsA4AndLetterInEachProgr
     EXPECT_GE(box->urx, ink.right) << name;
     EXPECT_LE(box->lly, inkBottom) << name;
     EXPECT_GE(box->ury, inkTop) << name;
-    constexpr int kTextAllowance = 30;
-    EXPECT_LE(ink.left - box->llx, kTextAllowance) << name;
-    EXPECT_LE(box->urx - ink.right, kTextAllowance) << name;
-    EXPECT_LE(inkBottom - box->lly, kTextAllowance) << name;
-    EXPECT_LE(box->ury - inkTop, kTextAllowance) << name;
     std::filesystem::remove(page);
     EXPECT_GT(testing::redPixels(ppm), 50) << name;
     if (screen.blue) {
@@ -245,6 +252,47 @@ TEST(ScreenPostScript, LongYearAxesArePlainYearsAndQuarterStepsHaveTwoDecimals) 
   }
 }
 
+// Mended: the saved page's characters were smaller than the window's,
+// relative to the drawing, so the title and the legends, placed in
+// character heights above the frame's foot, stood inside the frame over
+// the curves; and the single-file program's drawing was nearly square.
+// On each program's page now they stand above the frame's top, and the
+// frame has the page's shape (5:3 or 4:3, as the viewport's 0.795 by 0.7
+// of it).
+TEST(ScreenPostScript, TheTitleAndLegendsStandAboveTheFrameAndTheFrameHasThePagesShape) {
+  const Waves w;
+  testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
+  testing::ScopedDisplay noDisplay(nullptr);
+  for (const SavingProgram& program :
+       {SavingProgram{batchProfile(), 600, 800, 4.0 / 3.0}, SavingProgram{singleProfile(), 600, 1000, 5.0 / 3.0}}) {
+    const std::string name(program.profile.programName);
+    const std::filesystem::path eps = name + " titled.ps";
+    Plot1Screen screen(program.profile.limits);
+    PlplotPlotter plotter;
+    ScriptedConsole console({"s", eps.string(), ""});
+    PlotSession session{plotter, console, program.profile};
+    screen.plot1({w.y1, w.y2, w.ones, 1690, "Iterations", "Absolute Differences",
+                  "Iteration Convergence Statistics, Iter =  24", "   Mean ABS Diff Test", "Median ABS Diff Test", 2},
+                 session);
+
+    const testing::EpsFrame frame = testing::epsFrame(eps);
+    ASSERT_GT(frame.height(), 100.0) << name;
+    EXPECT_NEAR(frame.width() / frame.height(), program.shape * (0.92 - 0.125) / (0.85 - 0.15), 0.02) << name;
+    int above = 0;
+    for (const testing::EpsText& text : testing::epsTexts(eps)) {
+      if (text.text != "Iteration Convergence Statistics, Iter =  24" && text.text != "   Mean ABS Diff Test" &&
+          text.text != "Median ABS Diff Test") {
+        continue;
+      }
+      // The lowest point of a Helvetica text lies a quarter of its font
+      // size below its baseline.
+      EXPECT_GT(text.y - 0.25 * text.size, frame.top) << name << ": " << text.text;
+      ++above;
+    }
+    EXPECT_EQ(above, 3) << name;
+  }
+}
+
 // plot1 on the X11 window device: the page in a 1000 by 600 window, a
 // replot giving a second page, and the menu in between.
 TEST(ScreenWindow, Plot1DrawsA1000By600PageAndReplotsOnTheWindow) {
@@ -271,6 +319,61 @@ TEST(ScreenWindow, Plot1DrawsA1000By600PageAndReplotsOnTheWindow) {
   }
   EXPECT_EQ(console.errors(), std::string(kWindowWaitNotice) + std::string(kWindowWaitNotice));
   EXPECT_NE(console.output().find("| curve  color       [5]  max. y          [16] |"), std::string::npos);
+}
+
+// The saved page is the window's picture: the title and the first
+// legend stand as far above the frame's top, in heights of the frame, on
+// the window and on each program's page.
+TEST(ScreenWindow, TheSavedPageHasTheTitleAndLegendWhereTheWindowHasThem) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "gs"}) {
+    if (!testing::programOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::XvfbSession server;
+  testing::ScopedDisplay display(server.display().c_str());
+  const Waves w;
+  const std::filesystem::path dir = testing::testOutputDir();
+  testing::ScopedCurrentDir inOutputDir(dir);
+  std::optional<testing::TextPlacement> window;
+  for (const SavingProgram& program :
+       {SavingProgram{batchProfile(), 600, 800, 4.0 / 3.0}, SavingProgram{singleProfile(), 600, 1000, 5.0 / 3.0}}) {
+    const std::string name(program.profile.programName);
+    const std::filesystem::path eps = name + ".ps";
+    Plot1Screen screen(program.profile.limits);
+    testing::WindowTestPlotter plotter;
+    ScriptedConsole console({"s", eps.string(), ""});
+    PlotSession session{plotter, console, program.profile};
+    std::filesystem::path shot;
+    {
+      testing::PageDismisser dismisser(server, dir / name, plotter.waitingPage);
+      std::filesystem::create_directories(dir / name);
+      screen.plot1({w.y1, w.y2, w.ones, 1690, "Years", "Indices", "Original Vs. Running RBAR Stabilized Standard Indices",
+                    "Original STD Chronology", "Stable STD Chronology", 2},
+                   session);
+      dismisser.finish();
+      ASSERT_EQ(dismisser.pages(), 1) << name;
+      shot = dismisser.shots().at(0);
+    }
+    if (!window) {
+      const std::filesystem::path ppm = dir / "window.ppm";
+      ASSERT_EQ(testing::runCommand("convert '" + shot.string() + "' ppm:'" + ppm.string() + "'").status, 0);
+      const std::optional<testing::PpmImage> image = testing::readPpm(ppm);
+      ASSERT_TRUE(image.has_value());
+      window = testing::textPlacement(*image);
+      ASSERT_TRUE(window.has_value());
+      // Above the frame, as the window has always shown them.
+      EXPECT_GT(window->legendBottom, 0.0);
+      EXPECT_GT(window->titleTop, window->legendTop);
+    }
+    const std::filesystem::path page = dir / (name + ".ppm");
+    ASSERT_EQ(testing::ghostscriptPage(eps, page, program.width, program.height, 144), 0) << name;
+    const std::optional<testing::PpmImage> image = testing::readPpm(page);
+    ASSERT_TRUE(image.has_value()) << name;
+    const std::optional<testing::TextPlacement> saved = testing::textPlacement(*image);
+    ASSERT_TRUE(saved.has_value()) << name << ": no legend above the frame";
+    EXPECT_NEAR(saved->legendBottom, window->legendBottom, 0.02) << name;
+    EXPECT_NEAR(saved->legendTop, window->legendTop, 0.02) << name;
+    EXPECT_NEAR(saved->titleTop, window->titleTop, 0.02) << name;
+  }
 }
 
 // Mended: on the window, plt4's panels of five rows down cut their x
