@@ -178,9 +178,7 @@ void engineRuns(benchmark::State& state, const std::string& which) {
         state.PauseTiming();
         set = loaded[d];
         rerun.constant = 0.1f * static_cast<float>(rerun.retry);
-        for (int i = 0; i < set.count; ++i) {
-          for (int j = 0; j < set.years[i].count; ++j) set.values(j, i) += rerun.constant;
-        }
+        startFromValues(set, loaded[d].values, rerun.constant);  // as the programs do
         const auto start = std::chrono::steady_clock::now();
         power.slpt1(set, rerun.retry);
         powerTime += std::chrono::steady_clock::now() - start;

@@ -58,7 +58,6 @@ inline void runEngine(benchmark::State& state, const SeriesSet& original, const 
   SignalFreeEngine engine(profile, console, screens, threads);
   EngineOutputs outputs;
   SeriesSet set = original;
-  const int nyrs = original.summary().count;
   TextOutput report;
   report.open("report.txt");
 
@@ -69,14 +68,7 @@ inline void runEngine(benchmark::State& state, const SeriesSet& original, const 
     EngineRerun rerun;
     do {
       rerun.constant = 0.1f * static_cast<float>(rerun.retry);
-      // As the programs do: every series' own values plus the constant, in
-      // a matrix of the span's rows.
-      set.values.reshape(nyrs, original.count, kMissingValue);
-      for (int i = 0; i < original.count; ++i) {
-        const auto from = original.values.column(i).first(static_cast<std::size_t>(original.years[i].count));
-        const auto to = set.values.column(i);
-        for (std::size_t j = 0; j < from.size(); ++j) to[j] = from[j] + rerun.constant;
-      }
+      startFromValues(set, original.values, rerun.constant);  // as the programs do
       engine.sigfree(EngineRun{set, run, pith, dataFileBase(name), report}, rerun, outputs);
       iterations += outputs.iterations;
       ++calls;

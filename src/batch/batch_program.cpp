@@ -71,20 +71,19 @@ void announce(const BatchRunState& state, const RunOutputBases::Choice& base, Ba
   const std::string line = " Data set number " + formatI(state.dataSetNumber, 3) + " being processed: " +
                            state.dataFileName;
   const std::string stars = " " + std::string(50, '*');
+  const auto both = [&](std::string_view text) {
+    writeLine(console, text);
+    files.report.writeLine(text);
+  };
   for (const std::string* text : {&stars, &line, &stars}) {
-    writeMessage(console, *text);
-    files.report.writeLine("");
-    files.report.writeLine(*text);
+    both("");
+    both(*text);
   }
   if (base.clashingDataSet != 0) {
-    const std::string clash = fmt::format(" Outputs named {}_... would replace those of data set {} ({});",
-                                          base.ownBase, base.clashingDataSet, base.clashingDataFile);
-    const std::string instead = fmt::format(" this data set's outputs are named {}_... instead.", base.base);
-    writeMessage(console, clash);
-    writeLine(console, instead);
-    files.report.writeLine("");
-    files.report.writeLine(clash);
-    files.report.writeLine(instead);
+    both("");
+    both(fmt::format(" Outputs named {}_... would replace those of data set {} ({});", base.ownBase,
+                     base.clashingDataSet, base.clashingDataFile));
+    both(fmt::format(" this data set's outputs are named {}_... instead.", base.base));
   }
   writeLine(console, "");
   pause(console, " Hit <RET> to continue and signal free your heart away");

@@ -60,7 +60,10 @@ RunOutputBases::Choice RunOutputBases::claim(std::string_view dataFileName, int 
   if (const Claimed* clash = clashOf(choice.base)) {
     choice.clashingDataSet = clash->dataSet;
     choice.clashingDataFile = clash->dataFileName;
-    for (int n = 2; clashOf(choice.base); ++n) choice.base = choice.ownBase + "_" + std::to_string(n);
+    int n = 2;
+    do {
+      choice.base = choice.ownBase + "_" + std::to_string(n++);
+    } while (clashOf(choice.base));
   }
   claimed_.push_back({choice.base, reportFileName(choice.base, versionTag_), dataSetNumber,
                       std::string(trimRight(dataFileName))});

@@ -20,6 +20,8 @@ class YearTable {
     int first = 0;
     int last = 0;
     int count = 0;
+    // Years from first to last (0 or less for a row that holds none).
+    int span() const { return last - first + 1; }
   };
 
   YearTable() = default;
@@ -74,6 +76,18 @@ struct SeriesSet {
     return values.column(series).first(static_cast<std::size_t>(length));
   }
 };
+
+// How every engine run of a data set starts: each series' own values of
+// `from` (series-aligned, a column per series), plus `constant`, in the
+// set's values matrix shaped to the span's rows (the engine turns it
+// year-aligned in place).
+inline void startFromValues(SeriesSet& set, const YearMatrix& from, float constant) {
+  set.values.reshape(std::max(set.summary().span(), 0), set.count, kMissingValue);
+  for (int s = 0; s < set.count; ++s) {
+    const auto own = from.column(s).first(static_cast<std::size_t>(std::max(set.years[s].span(), 0)));
+    std::transform(own.begin(), own.end(), set.values.column(s).begin(), [constant](float v) { return v + constant; });
+  }
+}
 
 // Chronology value (column 0) and spread (column 1) for every year of the
 // span, with the number of contributing series per year. The stabilized

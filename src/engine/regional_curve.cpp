@@ -128,7 +128,7 @@ int RegionalCurveBuilder::alignSeries(const RegionalCurveSeries& series) {
   for (int i = 0; i < nseries_; ++i) {
     const YearTable::Row& row = (*series.years)[i];
     const int offset = pithFlag_ && at(i) < series.pith.size() ? series.pith[at(i)] : 0;
-    const int length = std::max(row.last - row.first + 1, 0);
+    const int length = std::max(row.span(), 0);
     offset_[at(i)] = offset;
     length_[at(i)] = length;
     const bool fits = offset >= 0 && static_cast<long long>(offset) + length <= maxYears_;

@@ -167,7 +167,7 @@ std::span<float> SignalFreeEngine::range(std::span<float> column) const {
 
 int SignalFreeEngine::seriesLength(int series) const {
   const YearTable::Row& row = data().years[series];
-  return row.last - row.first + 1;
+  return row.span();
 }
 
 int SignalFreeEngine::seriesOffset(int series) const { return data().years[series].first - first_; }

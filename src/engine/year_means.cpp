@@ -70,7 +70,7 @@ void YearMeans::robsum(const YearMatrix& x, const YearTable& years, int nseries,
                        const RobsumOptions& options, const RobsumOutputs& out) {
   fitStorage(nseries, nyrs);
   long long values = 0;
-  for (int s = 0; s < nseries; ++s) values += years[s].last - years[s].first + 1;
+  for (int s = 0; s < nseries; ++s) values += years[s].span();
   const int blocks = (nyrs + kBlockYears - 1) / kBlockYears;
   const int workers = pool_.workersFor(values, kValuesPerWorker, blocks);
   // The kept order serves biweight years whose ratio is not kept.

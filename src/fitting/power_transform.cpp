@@ -79,7 +79,7 @@ void PowerTransform::fitStorage(const SeriesSet& data) {
   int longest = 0;
   std::size_t pairs = 0;
   for (int i = 0; i < nseries; ++i) {
-    const int length = std::max(data.years[i].last - data.years[i].first + 1, 0);
+    const int length = std::max(data.years[i].span(), 0);
     longest = std::max(longest, length);
     pairs += static_cast<std::size_t>(std::max(length - 1, 0));
   }
@@ -100,7 +100,7 @@ float PowerTransform::slpt1(SeriesSet& data, int retry) {
   fitStorage(data);
   float pmean = 0.0f;
   for (int i = 0; i < nseries; ++i) {
-    const int length = data.years[i].last - data.years[i].first + 1;
+    const int length = data.years[i].span();
     std::span<float> x = data.values.column(i).first(static_cast<std::size_t>(std::max(length, 0)));
     std::span<float> level = levels_.column(i);
     std::span<float> spread = spreads_.column(i);

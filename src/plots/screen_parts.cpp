@@ -28,7 +28,7 @@ bool referenceCurveGiven(std::span<const float> yref) {
 }
 
 std::span<const float> seriesRows(const YearMatrix& m, const YearTable& years, int series) {
-  return leadingRows(m, series, years[series].last - years[series].first + 1);
+  return leadingRows(m, series, years[series].span());
 }
 
 void widenBySeriesYears(DataRange& r, const YearTable& years, int nser) {

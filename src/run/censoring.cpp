@@ -15,8 +15,6 @@ namespace {
 constexpr int kNoFirstYear = 9999;
 constexpr int kNoLastYear = -9999;
 
-int span(const YearTable::Row& row) { return row.last - row.first + 1; }
-
 // Moves the series that `keep` accepts to the front, in order, with their
 // places in `loadOrder` (if given), clears the columns freed behind them
 // (rows of the old span) and sets the summary row from the kept series'
@@ -24,7 +22,7 @@ int span(const YearTable::Row& row) { return row.last - row.first + 1; }
 template <typename Keep>
 int compactSeries(SeriesSet& set, Keep keep, std::span<int> loadOrder) {
   assert(loadOrder.empty() || loadOrder.size() >= static_cast<std::size_t>(set.count));
-  const int oldSpan = span(set.summary());
+  const int oldSpan = set.summary().span();
   const std::size_t rows = static_cast<std::size_t>(std::clamp(oldSpan, 0, set.values.rows()));
   YearTable::Row extremes{kNoFirstYear, kNoLastYear, 0};
   int k = 0;
@@ -47,7 +45,7 @@ int compactSeries(SeriesSet& set, Keep keep, std::span<int> loadOrder) {
     set.ids[static_cast<std::size_t>(j)].assign(kSeriesIdLength, ' ');
   }
   set.count = k;
-  extremes.count = span(extremes);
+  extremes.count = extremes.span();
   set.summary() = extremes;
   return k;
 }
@@ -88,7 +86,7 @@ template <typename Keep>
 bool censorBy(SeriesSet& set, Keep keep, std::span<int> loadOrder, std::string_view label, Console& console,
               bool echoSpan = false) {
   if (!anyQualifies(set, keep)) return false;
-  const int oldSpan = span(set.summary());
+  const int oldSpan = set.summary().span();
   compactSeries(set, keep, loadOrder);
   if (echoSpan) {
     const YearTable::Row& s = set.summary();
@@ -155,7 +153,7 @@ bool cenbycom(int firstYear, int lastYear, SeriesSet& set, Console& console, std
   assert(firstYear <= lastYear);
   const auto covers = [&](const YearTable::Row& r) { return r.first <= firstYear && r.last >= lastYear; };
   if (!anyQualifies(set, covers)) return false;
-  const int oldSpan = span(set.summary());
+  const int oldSpan = set.summary().span();
   compactSeries(set, covers, loadOrder);
   const int length = lastYear - firstYear + 1;
   set.summary() = {firstYear, lastYear, length};
@@ -163,7 +161,7 @@ bool cenbycom(int firstYear, int lastYear, SeriesSet& set, Console& console, std
     YearTable::Row& row = set.years[i];
     const auto column = set.values.column(i);
     const auto offset = static_cast<std::size_t>(firstYear - row.first);
-    const auto oldLength = static_cast<std::size_t>(span(row));
+    const auto oldLength = static_cast<std::size_t>(row.span());
     if (offset > 0) {
       std::copy(column.begin() + static_cast<std::ptrdiff_t>(offset),
                 column.begin() + static_cast<std::ptrdiff_t>(offset) + length, column.begin());
@@ -205,7 +203,7 @@ void truncateSeries(CensorOption direction, int year, SeriesSet& set, Console& c
       throw ProgramStop(kExitAbnormal, " Review your truncation choice!");
     }
     const auto column = set.values.column(i);
-    const int oldLength = span(row);
+    const int oldLength = row.span();
     if (before) {
       const int shift = year - row.first;
       if (shift > 0) std::copy(column.begin() + shift, column.begin() + oldLength, column.begin());
@@ -219,7 +217,7 @@ void truncateSeries(CensorOption direction, int year, SeriesSet& set, Console& c
     row.count = static_cast<int>(length);
     std::fill(column.begin() + row.count, column.begin() + oldLength, kMissingValue);
   }
-  summary.count = span(summary);
+  summary.count = summary.span();
 }
 
 std::string censoredFileName(const CensorRecord& record, std::string_view outputBase) {

@@ -23,7 +23,7 @@ struct ChronologyResults {
   int rbarWindow = 0;              // running-RBAR window; 0: no stabilized chronologies
 
   int firstYear() const { return series.summary().first; }
-  int span() const { return series.summary().last - series.summary().first + 1; }
+  int span() const { return series.summary().span(); }
   bool stabilized() const { return rbarWindow > 0; }
   // With the raw data average the chronologies are named raw and adjusted
   // rather than standard and signal free.

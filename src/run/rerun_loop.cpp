@@ -13,20 +13,6 @@ namespace {
 // Column of the constant and of the mean power in their lines.
 constexpr int kValueColumn = 63;
 
-// Every series' own values from the censored copy, plus the constant,
-// series-aligned as the engine takes them, in a matrix of the span's rows
-// (the engine turns it year-aligned in place).
-void startFromCensoredValues(BatchRunState& state, float constant) {
-  SeriesSet& set = state.series;
-  set.values.reshape(std::max(set.summary().last - set.summary().first + 1, 0), set.count, kMissingValue);
-  for (int s = 0; s < set.count; ++s) {
-    const YearTable::Row& row = set.years[s];
-    const auto from = state.censoredValues.column(s).first(static_cast<std::size_t>(row.last - row.first + 1));
-    std::transform(from.begin(), from.end(), set.values.column(s).begin(),
-                   [constant](float v) { return v + constant; });
-  }
-}
-
 std::string valueLine(std::string_view text, float value) {
   return Line().at(2).text(text).at(kValueColumn).f(value, 8, 3).str();
 }
@@ -58,7 +44,7 @@ void runEngine(RunContext& ctx, RunTools& tools) {
   RunSettings& settings = state.settings;
   const bool firstRun = state.retry == 0;
   const float constant = 0.1f * static_cast<float>(state.retry);
-  startFromCensoredValues(state, constant);
+  startFromValues(state.series, state.censoredValues, constant);
   settings.curveFloor = kCurveFloor;
   std::optional<float> meanPower;
   if (settings.powered) {

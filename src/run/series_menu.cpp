@@ -131,10 +131,10 @@ std::optional<CensorRecord> seriesMenu(RunContext& ctx) {
 void keepCensoredCopy(BatchRunState& state) {
   const SeriesSet& set = state.series;
   int longest = 0;
-  for (int s = 0; s < set.count; ++s) longest = std::max(longest, set.years[s].last - set.years[s].first + 1);
+  for (int s = 0; s < set.count; ++s) longest = std::max(longest, set.years[s].span());
   state.censoredValues.reshape(longest, set.count, kMissingValue);
   for (int s = 0; s < set.count; ++s) {
-    const auto rows = static_cast<std::size_t>(std::max(set.years[s].last - set.years[s].first + 1, 0));
+    const auto rows = static_cast<std::size_t>(std::max(set.years[s].span(), 0));
     const auto from = set.values.column(s).first(rows);
     std::copy(from.begin(), from.end(), state.censoredValues.column(s).begin());
   }

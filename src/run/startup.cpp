@@ -74,7 +74,7 @@ long long reportMissingValues(const SeriesSet& series, Console& console) {
   long long total = 0;
   for (int s = 0; s < series.count; ++s) {
     const auto& row = series.years[s];
-    const int n = std::min(row.last - row.first + 1, series.values.rows());
+    const int n = std::min(row.span(), series.values.rows());
     const auto column = series.values.column(s);
     int count = 0;
     for (int r = 0; r < n; ++r) {
@@ -97,7 +97,7 @@ void writeMissingValueSummary(long long total, Console& console) {
 
 void reportSeriesCounts(const SeriesSet& series, Console& console, TextOutput& report) {
   const auto& summary = series.summary();
-  const int span = summary.last - summary.first + 1;
+  const int span = summary.span();
   auto fields = [&](Line& line) {
     line.at(30).i(series.count, 6).i(summary.first, 6).i(summary.last, 6).i(span, 6);
   };

@@ -1,7 +1,6 @@
 #include "series/load_support.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include <fmt/format.h>
 
@@ -81,25 +80,13 @@ std::string firstWordId(std::string_view text) {
   return fixedField(text.substr(start, end == std::string_view::npos ? end : end - start), kSeriesIdLength);
 }
 
-RepeatedIdCheck::RepeatedIdCheck(int maxSeries)
-    : order_(static_cast<std::size_t>(maxSeries), 0), firstWithId_(static_cast<std::size_t>(maxSeries), 0) {}
-
 void RepeatedIdCheck::warn(Console& console, std::string_view file, const SeriesSet& set,
                            std::span<const int> firstLines) {
   // Enough to show what happened; a file whose series all share one
   // name would otherwise fill the screen.
   constexpr int kMostNamed = 20;
-  const auto n = static_cast<std::size_t>(std::clamp(set.count, 0, static_cast<int>(order_.size())));
-  const std::span<int> order = std::span<int>(order_).first(n);
-  std::iota(order.begin(), order.end(), 0);
+  const int n = std::clamp(set.count, 0, static_cast<int>(set.ids.size()));
   const auto id = [&set](int s) -> const std::string& { return set.ids[static_cast<std::size_t>(s)]; };
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return id(a) != id(b) ? id(a) < id(b) : a < b; });
-  for (std::size_t k = 0; k < n; ++k) {
-    const int s = order[k];
-    firstWithId_[static_cast<std::size_t>(s)] = k > 0 && id(order[k - 1]) == id(s)
-                                                    ? firstWithId_[static_cast<std::size_t>(order[k - 1])]
-                                                    : s;
-  }
   const auto where = [&](int s) {
     const YearTable::Row& row = set.years[s];
     const std::string line = static_cast<std::size_t>(s) < firstLines.size()
@@ -109,8 +96,10 @@ void RepeatedIdCheck::warn(Console& console, std::string_view file, const Series
   };
   int named = 0;
   int more = 0;
-  for (int s = 0; s < static_cast<int>(n); ++s) {
-    const int first = firstWithId_[static_cast<std::size_t>(s)];
+  firstWithId_.clear();
+  for (int s = 0; s < n; ++s) {
+    // The first series of an identifier is the one met first.
+    const int first = firstWithId_.try_emplace(id(s), s).first->second;
     if (first == s) continue;
     if (named == kMostNamed) {
       ++more;

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/console.h"
@@ -96,13 +97,13 @@ std::string firstWordId(std::string_view text);
 // where the layout tells them) of each. Owns its working storage.
 class RepeatedIdCheck {
  public:
-  explicit RepeatedIdCheck(int maxSeries);
   // `firstLines`: the line each series begins at, or empty.
   void warn(Console& console, std::string_view file, const SeriesSet& set, std::span<const int> firstLines);
 
  private:
-  std::vector<int> order_;        // the series sorted by identifier
-  std::vector<int> firstWithId_;  // per series: the first series of its identifier
+  // Per identifier met (a view of the set's own): the first series of
+  // it. Emptied as each warning starts; its storage serves every load.
+  std::unordered_map<std::string_view, int> firstWithId_;
 };
 
 }  // namespace tolv

@@ -150,8 +150,7 @@ DataSetLoader::DataSetLoader(const LoadOptions& options)
     : options_(options),
       tucson_(options.limits),
       columns_(options.limits),
-      seriesLines_(static_cast<std::size_t>(options.limits.maxSeries), 0),
-      repeatedIds_(options.limits.maxSeries) {}
+      seriesLines_(static_cast<std::size_t>(options.limits.maxSeries), 0) {}
 
 int DataSetLoader::failed(Console& console) {
   writeMessage(console, " Input data not read in successfully");
