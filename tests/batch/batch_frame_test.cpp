@@ -25,6 +25,7 @@ using testing::ScratchDir;
 
 using testing::CuedConsole;
 using testing::countOf;
+using testing::defaultAnswers;
 using testing::runBatch;
 
 // A Tucson ring-width series: identifier, first year and values in 0.01 mm,
@@ -50,11 +51,6 @@ std::string tucsonSeries(const std::string& id, int firstYear, const std::vector
   }
   return out;
 }
-
-// Answers for a run in which every data set takes every default: the list
-// file, then an empty line at every prompt (ring widths, the dialogue's
-// defaults, every plot menu continued, no other fit, the same way).
-std::vector<CuedConsole::Answer> defaultAnswers() { return {{"list file name", "run.lst"}}; }
 
 TEST(BatchFrame, BannerShowsLimitsAndVersion) {
   ScratchDir dir("banner");

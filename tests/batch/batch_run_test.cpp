@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,18 +32,9 @@ using testing::CuedConsole;
 using testing::ScratchDir;
 using testing::copyTestData;
 using testing::countOf;
+using testing::dataProfile;
+using testing::defaultAnswers;
 using testing::linesOf;
-
-// Limits that hold every data set of tests/data (ca533 spans 1358 years)
-// and are set up in a moment.
-const ProgramProfile& dataProfile() {
-  static const ProgramProfile profile = [] {
-    ProgramProfile p = batchProfile();
-    p.limits = BuildLimits{.maxYears = 1400, .maxSeries = 64};
-    return p;
-  }();
-  return profile;
-}
 
 class NoViews final : public EngineViews {
  public:
@@ -558,11 +548,9 @@ TEST(BatchRun, StartingOverBackToTheRegionalCurveRunsTheRcsChoiceAtOnce) {
 
 // Every file a run wrote in the working directory, by name, its inputs left out.
 std::map<std::string, std::string> writtenFiles(const ScratchDir& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    const std::string name = entry.path().filename().string();
-    if (name != "run.lst" && name != "nm046.rwl") files[name] = dir.read(name);
-  }
+  std::map<std::string, std::string> files = dir.files();
+  files.erase("run.lst");
+  files.erase("nm046.rwl");
   return files;
 }
 
@@ -582,7 +570,7 @@ TEST(BatchRun, PlotsThatThePlottingLibraryGivesUpDoNotTakeTheRunDown) {
   {
     ScratchDir dir("batch-run-plots-drawn");
     RecordingPlotter plotter;
-    CuedConsole console({CuedConsole::Answer{"list file name", "run.lst"}});
+    CuedConsole console(defaultAnswers());
     ASSERT_EQ(runWith(dir, plotter, console).status, 0) << console.errors();
     drawn = writtenFiles(dir);
     screens = plotter.count("plinit");
@@ -593,7 +581,7 @@ TEST(BatchRun, PlotsThatThePlottingLibraryGivesUpDoNotTakeTheRunDown) {
     ScratchDir dir("batch-run-plots-failed");
     RecordingPlotter plotter;
     plotter.failingCall = "plaxes";
-    CuedConsole console({CuedConsole::Answer{"list file name", "run.lst"}});
+    CuedConsole console(defaultAnswers());
     ASSERT_EQ(runWith(dir, plotter, console).status, 0) << console.errors();
     EXPECT_EQ(writtenFiles(dir), drawn);
     EXPECT_EQ(countOf(console.errors(), "The plotting library failed (plaxes: failure made by the test): plot not drawn."),
@@ -604,7 +592,7 @@ TEST(BatchRun, PlotsThatThePlottingLibraryGivesUpDoNotTakeTheRunDown) {
     RecordingPlotter plotter;
     plotter.failingCall = "plaxes";
     plotter.failRecovery = true;
-    CuedConsole console({CuedConsole::Answer{"list file name", "run.lst"}});
+    CuedConsole console(defaultAnswers());
     const testing::ProgramResult r = runWith(dir, plotter, console);
     EXPECT_EQ(r.status, kExitAbnormal);
     EXPECT_NE(r.stopMessage.find("could not be started again"), std::string::npos) << r.stopMessage;

@@ -20,13 +20,6 @@ namespace {
 using testing::CuedConsole;
 using testing::ScratchDir;
 
-// Limits that hold ca533 (34 series over 1358 years).
-ProgramProfile listProfile() {
-  ProgramProfile p = batchProfile();
-  p.limits = BuildLimits{.maxYears = 1400, .maxSeries = 64};
-  return p;
-}
-
 // Three series of 70 to 90 rings in 1901-1990, in a Tucson file.
 void writeSmallSet(const std::filesystem::path& path) {
   TextOutput out;
@@ -57,8 +50,8 @@ void runList(const ScratchDir& dir, const std::vector<std::string>& names) {
     list += name + "\n";
   }
   dir.write("run.lst", list);
-  CuedConsole console(std::vector<CuedConsole::Answer>{{"list file name", "run.lst"}});
-  ASSERT_EQ(testing::runBatch(console, listProfile()).status, 0) << console.errors();
+  CuedConsole console(testing::defaultAnswers());
+  ASSERT_EQ(testing::runBatch(console, testing::dataProfile()).status, 0) << console.errors();
 }
 
 // The files of the data set `base` (its report apart: it numbers the data

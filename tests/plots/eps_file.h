@@ -29,6 +29,14 @@ inline std::string fileText(const std::filesystem::path& file) {
   return text.str();
 }
 
+// The lines of a file, without their line ends.
+inline std::vector<std::string> epsLines(const std::filesystem::path& file) {
+  std::istringstream in(fileText(file));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // The bounding box of an EPS file; nullopt when the file is no EPS.
 inline std::optional<BoundingBox> epsBoundingBox(const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -68,9 +76,8 @@ inline PageSize epsPageSize(const std::filesystem::path& file) {
 // union of the "gsave x0 y0 x1 y0 x1 y1 x0 y1 CL" rectangles, in fifths
 // of a point, without offsets). nullopt when the file clips nothing.
 inline std::optional<BoundingBox> epsDrawingArea(const std::filesystem::path& file) {
-  std::istringstream in(fileText(file));
   std::optional<BoundingBox> area;
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line : epsLines(file)) {
     const std::size_t gsave = line.rfind("gsave ");
     if (!line.ends_with(" CL") || gsave == std::string::npos) continue;
     std::istringstream corners(line.substr(gsave + 6));
@@ -103,23 +110,12 @@ inline std::optional<std::string> epsShowText(const std::string& line) {
   return text;
 }
 
-// Every text the psc device writes, in order.
-inline std::vector<std::string> epsShownTexts(const std::filesystem::path& file) {
-  std::istringstream in(fileText(file));
-  std::vector<std::string> texts;
-  for (std::string line; std::getline(in, line);) {
-    if (const auto text = epsShowText(line)) texts.push_back(*text);
-  }
-  return texts;
-}
-
 // The angle (degrees, counter-clockwise on the page) at which `text` is
 // first drawn: the psc device sets it with "gsave <angle> R" before each
 // text. nullopt when the text is not there.
 inline std::optional<double> epsTextAngle(const std::filesystem::path& file, const std::string& text) {
-  std::istringstream in(fileText(file));
   std::optional<double> angle;
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line : epsLines(file)) {
     if (line.starts_with("gsave ") && line.ends_with(" R")) angle = std::stod(line.substr(6));
     if (epsShowText(line) == text) return angle;
   }
@@ -138,10 +134,9 @@ struct EpsText {
 // selects the font ("/Helvetica size SF") and shows the text, all in
 // fifths of a point.
 inline std::vector<EpsText> epsTexts(const std::filesystem::path& file) {
-  std::istringstream in(fileText(file));
   std::vector<EpsText> texts;
   EpsText next;
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line : epsLines(file)) {
     std::istringstream words(line);
     std::string a, b, c;
     words >> a >> b >> c;
@@ -167,9 +162,8 @@ struct EpsFrame {
   double height() const { return top - bottom; }
 };
 inline EpsFrame epsFrame(const std::filesystem::path& file) {
-  std::istringstream in(fileText(file));
   EpsFrame frame;
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line : epsLines(file)) {
     std::istringstream words(line);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::string m, d;
@@ -188,9 +182,8 @@ inline EpsFrame epsFrame(const std::filesystem::path& file) {
 
 // The EPS without its creation time, for comparing two saves.
 inline std::string epsBody(const std::filesystem::path& file) {
-  std::istringstream in(fileText(file));
   std::string body;
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line : epsLines(file)) {
     if (!line.starts_with("%%CreationDate")) body += line + "\n";
   }
   return body;
@@ -221,9 +214,13 @@ inline int ghostscriptPage(const std::filesystem::path& eps, const std::filesyst
 struct PpmImage {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;  // row by row, 3 bytes a pixel
+  // The red, green and blue bytes of the pixel in column x of row y.
+  const unsigned char* pixel(int x, int y) const {
+    return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
+  }
   bool white(int x, int y) const {
-    const std::size_t k = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    return rgb[k] > 240 && rgb[k + 1] > 240 && rgb[k + 2] > 240;
+    const unsigned char* p = pixel(x, y);
+    return p[0] > 240 && p[1] > 240 && p[2] > 240;
   }
 };
 
@@ -297,11 +294,14 @@ struct TextPlacement {
 // its top), the red pixels above the frame (the first legend) and the
 // highest dark pixel (the title). nullopt when one is missing.
 inline std::optional<TextPlacement> textPlacement(const PpmImage& image) {
-  auto at = [&image](int x, int y) {
-    return &image.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 3];
+  auto dark = [&image](int x, int y) {
+    const unsigned char* p = image.pixel(x, y);
+    return p[0] < 100 && p[1] < 100 && p[2] < 100;
   };
-  auto dark = [&at](int x, int y) { const unsigned char* p = at(x, y); return p[0] < 100 && p[1] < 100 && p[2] < 100; };
-  auto red = [&at](int x, int y) { const unsigned char* p = at(x, y); return p[0] > 200 && p[1] < 80 && p[2] < 80; };
+  auto red = [&image](int x, int y) {
+    const unsigned char* p = image.pixel(x, y);
+    return p[0] > 200 && p[1] < 80 && p[2] < 80;
+  };
   int left = image.width, right = -1, top = image.height, bottom = -1;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {

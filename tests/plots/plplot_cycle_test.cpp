@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 
+#include "plots/drawn_items.h"
 #include "plots/eps_file.h"
 #include "plots/line_screen.h"
 #include "plots/drawing_check.h"
@@ -26,6 +27,7 @@ namespace tolv {
 namespace {
 
 using testing::BoundingBox;
+using testing::displayPresent;
 using testing::epsBody;
 using testing::epsBoundingBox;
 using testing::ghostscript;
@@ -238,8 +240,6 @@ TEST_F(XWindowTest, WindowsOneAfterAnotherAreAllDrawn) {
   EXPECT_FALSE(windowDisplayProbe().holding());
 }
 
-bool displayAssumed() { return true; }
-
 // The cycle on a display PLplot cannot open, the check passed; ends the
 // process with 0 when all went as it should.
 [[noreturn]] void drawOnADisplayPlplotCannotOpen() {
@@ -248,7 +248,7 @@ bool displayAssumed() { return true; }
   ScopedDisplay deadDisplay(":65000");
   PlplotPlotter plotter;
   ScriptedConsole console({"0", "s", "after.ps", ""});
-  PlotSession session{plotter, console, batchProfile(), &displayAssumed};
+  PlotSession session{plotter, console, batchProfile(), &displayPresent};
   LineScreen screen = indexScreen();
   runPlotCycle(screen, session);
   const std::string expected =

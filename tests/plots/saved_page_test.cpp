@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "plots/recording_plotter.h"
+#include "support/output_text.h"
 
 namespace tolv {
 namespace {
+
+using testing::linesOf;
 
 TEST(SavedPageShape, GivesEachGeometryTheShapeOfItsLandscapePage) {
   // PLplot's PostScript page is 256 by 192 mm to the library; upright in
@@ -54,12 +57,6 @@ TEST(WindowSizeScale, MakesThePagesCharactersTheWindowsShareOfThePanelForAnyRows
   EXPECT_FALSE(windowSizeScale({NAN, NAN}, {0.0, 256.0, 0.0, 192.0}, 1).has_value());
 }
 
-std::vector<std::string> transcriptLines(const RecordingPlotter& plotter) {
-  std::vector<std::string> lines;
-  for (const PlotCall& call : plotter.calls()) lines.push_back(call.str());
-  return lines;
-}
-
 TEST(SavedPagePlotter, ScalesTheDefaultSizesOnceAfterTheFirstPanelOfEachDrawing) {
   RecordingPlotter recorder;
   recorder.characterHeight = {2.0, 2.0};
@@ -75,7 +72,7 @@ TEST(SavedPagePlotter, ScalesTheDefaultSizesOnceAfterTheFirstPanelOfEachDrawing)
     page.end();
     // Window: 4/sqrt(2) mm characters on a 75 mm panel; page: 2 mm on 75 mm.
     const std::string scale = "1.41421";
-    EXPECT_EQ(transcriptLines(recorder),
+    EXPECT_EQ(linesOf(recorder.transcript()),
               (std::vector<std::string>{"plinit()", "plssub(1, 2)", "pladv(0)", "plgchr()", "plgspa()",
                                         "plschr(0, " + scale + ")", "plsmaj(0, " + scale + ")",
                                         "plsmin(0, " + scale + ")", "plssym(0, " + scale + ")",
@@ -93,7 +90,7 @@ TEST(SavedPagePlotter, ScalesTheDefaultSizesOnceAfterTheFirstPanelOfEachDrawing)
   narrow.adv(0);
   narrow.lab("Years", "Indices", " ");
   narrow.mtex("b", -28.0, 0.06, 0.0, "legend");
-  EXPECT_EQ(transcriptLines(recorder),
+  EXPECT_EQ(linesOf(recorder.transcript()),
             (std::vector<std::string>{"plinit()", "plssub(1, 1)", "pladv(0)", "plgchr()", "plgspa()", "plschr(0, 0.8)",
                                       "plsmaj(0, 1)", "plsmin(0, 1)", "plssym(0, 1)", "plmtex(t,  , 2.5, 0.5, 0.5)",
                                       "plmtex(b, Years, 4, 0.5, 0.5)", "plmtex(l, Indices, 6.25, 0.5, 0.5)",
@@ -105,7 +102,8 @@ TEST(SavedPagePlotter, ScalesTheDefaultSizesOnceAfterTheFirstPanelOfEachDrawing)
   blank.init();
   blank.ssub(1, 1);
   blank.adv(0);
-  EXPECT_EQ(transcriptLines(unknown), (std::vector<std::string>{"plinit()", "plssub(1, 1)", "pladv(0)", "plgchr()", "plgspa()"}));
+  EXPECT_EQ(linesOf(unknown.transcript()),
+            (std::vector<std::string>{"plinit()", "plssub(1, 1)", "pladv(0)", "plgchr()", "plgspa()"}));
 }
 
 }  // namespace

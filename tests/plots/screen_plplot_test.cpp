@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,13 @@ struct SavingProgram {
   int width, height;
   double shape;
 };
+
+// Both programs, each with the page it saves.
+const std::array<SavingProgram, 2>& savingPrograms() {
+  static const std::array<SavingProgram, 2> programs = {SavingProgram{batchProfile(), 600, 800, 4.0 / 3.0},
+                                                        SavingProgram{singleProfile(), 600, 1000, 5.0 / 3.0}};
+  return programs;
+}
 
 TEST(ScreenPostScript, EachScreenSavesAnUprightEpsThatFitsA4AndLetterInEachProgram) {
   if (!testing::programOnPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
@@ -149,8 +157,7 @@ TEST(ScreenPostScript, EachScreenSavesAnUprightEpsThatFitsA4AndLetterInEachProgr
 
   testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
   testing::ScopedDisplay noDisplay(nullptr);
-  for (const SavingProgram& program :
-       {SavingProgram{batchProfile(), 600, 800, 4.0 / 3.0}, SavingProgram{singleProfile(), 600, 1000, 5.0 / 3.0}}) {
+  for (const SavingProgram& program : savingPrograms()) {
   for (const SavedScreen& screen : screens) {
     const std::string name = std::string(program.profile.programName) + " " + screen.name;
     const std::filesystem::path eps = name + ".ps";
@@ -236,8 +243,10 @@ TEST(ScreenPostScript, LongYearAxesArePlainYearsAndQuarterStepsHaveTwoDecimals) 
     PlotSession session{plotter, console, *profile};
     screen.plot1({y1, y2, ones, -2649, "Years", "Indices", "Long Chronology", "", "", 2}, session);
 
-    const std::vector<std::string> texts = testing::epsShownTexts(eps);
-    auto shown = [&texts](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    const std::vector<testing::EpsText> texts = testing::epsTexts(eps);
+    auto shown = [&texts](const std::string& t) {
+      return std::ranges::find(texts, t, &testing::EpsText::text) != texts.end();
+    };
     // x: scale(-2649, 2005) = -3000, 600, 2400; y: scale(-0.2, 1.76) = -0.25, 0.25, 2.0.
     for (const char* year : {"-3000", "-2400", "-1800", "-1200", "-600", "0", "600", "1200", "1800", "2400"}) {
       EXPECT_TRUE(shown(year)) << profile->programName << ": " << year;
@@ -245,9 +254,9 @@ TEST(ScreenPostScript, LongYearAxesArePlainYearsAndQuarterStepsHaveTwoDecimals) 
     for (const char* index : {"-0.25", "0.00", "0.25", "0.50", "0.75", "1.00", "1.25", "1.50", "1.75", "2.00"}) {
       EXPECT_TRUE(shown(index)) << profile->programName << ": " << index;
     }
-    for (const std::string& t : texts) {
-      EXPECT_EQ(t.find("x10"), std::string::npos) << profile->programName << ": " << t;
-      EXPECT_NE(t, "0.3") << profile->programName;
+    for (const testing::EpsText& t : texts) {
+      EXPECT_EQ(t.text.find("x10"), std::string::npos) << profile->programName << ": " << t.text;
+      EXPECT_NE(t.text, "0.3") << profile->programName;
     }
   }
 }
@@ -263,8 +272,7 @@ TEST(ScreenPostScript, TheTitleAndLegendsStandAboveTheFrameAndTheFrameHasThePage
   const Waves w;
   testing::ScopedCurrentDir inOutputDir(testing::testOutputDir());
   testing::ScopedDisplay noDisplay(nullptr);
-  for (const SavingProgram& program :
-       {SavingProgram{batchProfile(), 600, 800, 4.0 / 3.0}, SavingProgram{singleProfile(), 600, 1000, 5.0 / 3.0}}) {
+  for (const SavingProgram& program : savingPrograms()) {
     const std::string name(program.profile.programName);
     const std::filesystem::path eps = name + " titled.ps";
     Plot1Screen screen(program.profile.limits);
@@ -334,8 +342,7 @@ TEST(ScreenWindow, TheSavedPageHasTheTitleAndLegendWhereTheWindowHasThem) {
   const std::filesystem::path dir = testing::testOutputDir();
   testing::ScopedCurrentDir inOutputDir(dir);
   std::optional<testing::TextPlacement> window;
-  for (const SavingProgram& program :
-       {SavingProgram{batchProfile(), 600, 800, 4.0 / 3.0}, SavingProgram{singleProfile(), 600, 1000, 5.0 / 3.0}}) {
+  for (const SavingProgram& program : savingPrograms()) {
     const std::string name(program.profile.programName);
     const std::filesystem::path eps = name + ".ps";
     Plot1Screen screen(program.profile.limits);

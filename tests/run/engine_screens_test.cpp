@@ -37,15 +37,10 @@ bool drew(const RecordingPlotter& plotter, std::string_view text) {
 // recording plotter, every window there, its menus answered by `answers`.
 struct ScreenedRun {
   ScreenedRun(const BuildLimits& limits, std::vector<std::string> answers)
-      : profile(limitedProfile(limits)), console(std::move(answers)),
-        session{plotter, console, profile, &withDisplay}, screens(limits, session),
+      : profile(testing::smallProfile(batchProfile(), limits.maxYears, limits.maxSeries)),
+        console(std::move(answers)), session{plotter, console, profile, &withDisplay}, screens(limits, session),
         engine(profile, console, screens, 1) {
     report.open("report.txt");
-  }
-  static ProgramProfile limitedProfile(const BuildLimits& limits) {
-    ProgramProfile p = batchProfile();
-    p.limits = limits;
-    return p;
   }
   void run(SeriesSet& set, RunSettings& settings, std::string_view base) {
     const std::vector<int> pith(static_cast<std::size_t>(profile.limits.maxSeries), 0);

@@ -13,6 +13,7 @@
 namespace tolv {
 namespace {
 
+using testing_files::kFatalWarning;
 using testing_files::testData;
 
 // Small storage keeps the tests light; every fixture fits it.
@@ -22,12 +23,6 @@ testing_files::LoadRun load(const std::string& path, std::vector<std::string> an
   answers.push_back("");  // the pause of a failed load
   return testing_files::loadFile(path, std::move(answers), kLimits);
 }
-
-// The unreadable-data warning, which the where and why follow.
-const std::string kFatalWarning =
-    "\n WARNING: Fatal error reading data from input file.\n"
-    "          Suggest checking file format and/or file type\n"
-    "          Unix/Dos/Mac?\n";
 
 struct Row {
   const char* id;

@@ -15,6 +15,7 @@
 namespace tolv {
 namespace {
 
+using testing_files::kFatalWarning;
 using testing_files::testData;
 using testing_files::writeTempFile;
 
@@ -328,12 +329,7 @@ TEST(LoaddatTucson, UnreadableDataIsAFatalError) {
     const LoadRun run = load(path, {c.choice, ""});
     EXPECT_EQ(run.status, kLoadFailed) << c.name;
     EXPECT_EQ(run.set.count, 0) << c.name;
-    EXPECT_TRUE(contains(run.output,
-                         "\n WARNING: Fatal error reading data from input file.\n"
-                         "          Suggest checking file format and/or file type\n"
-                         "          Unix/Dos/Mac?\n"
-                         " File " + path + c.why +
-                         " Hit Return to Continue\n"))
+    EXPECT_TRUE(contains(run.output, kFatalWarning + " File " + path + c.why + " Hit Return to Continue\n"))
         << c.name << run.output;
   }
 }

@@ -52,6 +52,13 @@ inline std::string readWholeFile(const std::string& path) {
 
 inline std::string testData(const std::string& name) { return std::string(TOLV_TEST_DATA_DIR) + "/" + name; }
 
+// The loader's warning on data it cannot read, which the where and why
+// follow.
+inline const std::string kFatalWarning =
+    "\n WARNING: Fatal error reading data from input file.\n"
+    "          Suggest checking file format and/or file type\n"
+    "          Unix/Dos/Mac?\n";
+
 // One load of a data file through the loader's menu, with its outcome.
 struct LoadRun {
   int status = -1;

@@ -3,7 +3,6 @@
 // belongs to each program differs (report texts and name, banner, plot
 // file geometry, year limit).
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,11 +30,7 @@ struct ProgramRun {
 std::string constantLine(std::string_view text) { return Line().at(2).text(text).at(63).f(0.0, 8, 3).str(); }
 
 ProgramRun collect(const ScratchDir& dir, int status, const ScriptedConsole& console, const RecordingPlotter& plotter) {
-  ProgramRun run{status, console.output(), {}, {}};
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    const std::string name = entry.path().filename().string();
-    run.files[name] = dir.read(name);
-  }
+  ProgramRun run{status, console.output(), dir.files(), {}};
   for (const PlotCall& call : plotter.named("plsetopt")) run.geometries.push_back(call.texts.at(1));
   return run;
 }

@@ -32,8 +32,7 @@ constexpr int kGpSeries = 58;
 constexpr int kGpLongest = 418;   // the longest series: the ages without offsets
 constexpr int kGpOldestAge = 639;  // the largest offset plus length
 
-template <class Base>
-ProgramProfile gpProfile(const Base& base) {
+ProgramProfile gpProfile(const ProgramProfile& base) {
   ProgramProfile p = base;
   p.limits = BuildLimits{.maxYears = 1000, .maxSeries = 64};
   return p;
@@ -61,10 +60,16 @@ std::vector<CuedConsole::Answer> untilPithQuestion(Program program, std::vector<
   return answers;
 }
 
-const std::vector<CuedConsole::Answer> kOffsetsFromFile = {{"Use a pith offset file?", "T"},
-                                                           {"enter pith offset file name here", "gp_pith.txt"},
-                                                           {"Enter option number", "1"},
-                                                           {"header lines to skip [none=0]", "0"}};
+// The answers that read the offsets from `file`: a single column of
+// offsets, no header lines to skip.
+std::vector<CuedConsole::Answer> offsetsFrom(const std::string& file) {
+  return {{"Use a pith offset file?", "T"},
+          {"enter pith offset file name here", file},
+          {"Enter option number", "1"},
+          {"header lines to skip [none=0]", "0"}};
+}
+
+const std::vector<CuedConsole::Answer> kOffsetsFromFile = offsetsFrom("gp_pith.txt");
 
 struct Run {
   int status = 0;
@@ -283,11 +288,7 @@ TEST(PithOffsetRuns, AnOffsetCountOtherThanTheSeriesCountIsNamed) {
     std::string file;
     for (int k = 0; k < c.offsets; ++k) file += "  10\n";
     dir.write("offsets.txt", file);
-    const auto run = runOn(Program::kSingle, untilPithQuestion(Program::kSingle,
-                                                               {{"Use a pith offset file?", "T"},
-                                                                {"enter pith offset file name here", "offsets.txt"},
-                                                                {"Enter option number", "1"},
-                                                                {"header lines to skip [none=0]", "0"}}));
+    const auto run = runOn(Program::kSingle, untilPithQuestion(Program::kSingle, offsetsFrom("offsets.txt")));
     ASSERT_EQ(run->status, 0) << run->err;
     EXPECT_NE(run->out.find(c.message), std::string::npos);
     // Offset 10 for every series that has one: the curve starts at age 11,

@@ -33,6 +33,15 @@ std::string ScratchDir::read(const std::string& name) const {
 
 bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
+std::map<std::string, std::string> ScratchDir::files() const {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    const std::string name = entry.path().filename().string();
+    files[name] = read(name);
+  }
+  return files;
+}
+
 std::string testDataFile(std::string_view name) {
 #ifdef TOLV_TEST_DATA_DIR
   return std::string(TOLV_TEST_DATA_DIR) + "/" + std::string(name);

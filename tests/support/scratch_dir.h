@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ class ScratchDir {
   void write(const std::string& name, std::string_view content) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // Every entry of the directory itself (sub-folders' contents apart), by
+  // name, with what read() gives for it.
+  std::map<std::string, std::string> files() const;
 
  private:
   std::filesystem::path previous_;
