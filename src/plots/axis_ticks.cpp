@@ -198,6 +198,10 @@ std::string tickLabel(double value, int decimals) {
   return fmt::format("{:.{}f}", rounded, decimals);
 }
 
+std::string axisTickLabel(double value, AxisLabels labels) {
+  return tickLabel(value / std::pow(10.0, labels.exponent), labels.decimals);
+}
+
 void ticit(PlotStyle& style) {
   const float c = std::fabs(style.xmax - style.xmin);
   if (c <= 0.1f) {

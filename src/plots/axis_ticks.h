@@ -67,6 +67,9 @@ std::string_view exponentNote(int exponent, std::span<char> buffer);
 // digits, trailing zeros dropped.
 std::string tickLabel(double value, int decimals);
 
+// The label of the tick at `value` on an axis labelled as `labels` says.
+std::string axisTickLabel(double value, AxisLabels labels);
+
 // Picks the major-tick spacing and minor-tick count of the x, y and z axes
 // of a style from fixed classes of each range's width, rounds ymax and zmax
 // up to the next multiple of 0.5, 5 or 50, and takes ranges wider than its

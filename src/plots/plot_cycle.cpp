@@ -14,6 +14,7 @@
 #include "common/text_file.h"
 #include "common/text_helpers.h"
 #include "plots/axis_ticks.h"
+#include "plots/axis_titles.h"
 #include "plots/drawing_check.h"
 #include "plots/saved_page.h"
 
@@ -106,6 +107,14 @@ bool drawScreen(PlotScreen& screen, PlotSession& session) {
   return true;
 }
 
+// A drawing in the window, its axis titles clear of the tick labels as
+// the window's font draws them (axis_titles.h).
+bool drawOnWindow(PlotScreen& screen, PlotSession& session) {
+  AxisTitlePlotter window(session.plotter);
+  PlotSession onWindow{window, session.console, session.profile, session.windowAvailable};
+  return drawScreen(screen, onWindow);
+}
+
 void showMenu(const PlotScreen& screen, Console& console) {
   writeLine(console, "");
   writeLine(console, "");
@@ -154,8 +163,9 @@ void save(PlotScreen& screen, PlotSession& session) {
   // relative to the drawing, so titles and legends placed in character
   // heights above the frame's foot stood inside the frame, over the
   // curves. The page is drawn with the window's sizes and its texts
-  // where the window has them (saved_page.h).
-  SavedPagePlotter page(session.plotter, shape ? shape->characterScale : 1.0);
+  // where the window has them (saved_page.h), its axis titles clear of
+  // the tick labels as the page's font draws them.
+  SavedPagePlotter page(session.plotter, shape ? *shape : SavedPageShape{});
   PlotSession onPage{page, session.console, session.profile, session.windowAvailable};
   const bool drawn = drawScreen(screen, onPage);
   setDevice(style, kWindowDevice);
@@ -201,7 +211,7 @@ MenuStep answerMenu(PlotScreen& screen, PlotSession& session) {
     setDevice(screen.style(), kWindowDevice);
     session.plotter.setopt("geometry", kWindowGeometry);
     session.plotter.sdev(trimRight(screen.style().device));
-    drawScreen(screen, session);
+    drawOnWindow(screen, session);
   } else if (option == kStyleReset) {
     return MenuStep::kReset;
   } else if (option < kFirstExtraItem || option > kLastExtraItem || !screen.editExtraItem(option, console)) {
@@ -239,7 +249,7 @@ PlotCycleResult runPlotCycle(PlotScreen& screen, PlotSession& session) {
     setDevice(screen.style(), kWindowDevice);
     session.plotter.sdev(kWindowDevice);
     session.plotter.setopt("geometry", kWindowGeometry);
-    drawScreen(screen, session);
+    drawOnWindow(screen, session);
 
     MenuStep step = MenuStep::kMenu;
     while (step == MenuStep::kMenu) {

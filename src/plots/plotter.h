@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "plots/text_fonts.h"
+
 namespace tolv {
 
 // How the numeric labels of one axis are written: each tick's value
@@ -96,6 +98,10 @@ class Plotter {
                     std::string_view text) = 0;                       // plmtex
   virtual void end() = 0;                                             // plend
 
+  // The font the device draws texts in now and its size, for placing
+  // one text clear of another (PLplot measures texts only inside).
+  virtual DeviceFont textFont() const = 0;
+
   // After end(): whether the file of a drawing on a file device was
   // written whole. The library reports no failed write of its own, so a
   // plot saved on a full disk would be lost without a word. Plotters that
@@ -140,6 +146,7 @@ class NullPlotter : public Plotter {
   void lab(std::string_view, std::string_view, std::string_view) override {}
   void mtex(std::string_view, double, double, double, std::string_view) override {}
   void end() override {}
+  DeviceFont textFont() const override { return {}; }
 };
 
 // Passes every call on to another plotter: the base of plotters that
@@ -186,6 +193,7 @@ class ForwardingPlotter : public Plotter {
     target_.mtex(side, disp, pos, just, text);
   }
   void end() override { target_.end(); }
+  DeviceFont textFont() const override { return target_.textFont(); }
   bool fileWritten() const override { return target_.fileWritten(); }
   void recover() override { target_.recover(); }
 

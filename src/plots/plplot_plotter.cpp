@@ -58,8 +58,7 @@ PLINT pointCount(std::span<const double> x, std::span<const double> y) {
 void writeTickLabel(PLINT axis, PLFLT value, char* label, PLINT length, PLPointer data) {
   if (length <= 0) return;
   const auto& format = *static_cast<const TickLabelFormat*>(data);
-  const AxisLabels& labels = axis == PL_X_AXIS ? format.x : format.y;
-  const std::string text = tickLabel(value / std::pow(10.0, labels.exponent), labels.decimals);
+  const std::string text = axisTickLabel(value, axis == PL_X_AXIS ? format.x : format.y);
   const std::size_t n = std::min(text.size(), static_cast<std::size_t>(length - 1));
   std::copy_n(text.data(), n, label);
   label[n] = '\0';
@@ -191,6 +190,11 @@ void PlplotPlotter::end() {
   // which reach past the page: it is cut to the drawing.
   fileWritten_ = device_ != kPostScriptDevice ||
                  (postScriptFileComplete(fileName_) && fitPostScriptBoundingBox(plotFilePath(fileName_)));
+}
+
+DeviceFont PlplotPlotter::textFont() const {
+  if (device_ == kPostScriptDevice) return {&kPostScriptFont, kPostScriptEmPerCharacter, kPostScriptEmPerCharacter};
+  return {&kStrokeFont, 1.0, 1.0};
 }
 
 void PlplotPlotter::recover() {

@@ -45,6 +45,9 @@ class PlplotPlotter final : public Plotter {
   void mtex(std::string_view side, double disp, double pos, double just,
             std::string_view text) override;
   void end() override;
+  // The stroke font on the window; Helvetica on the PostScript device,
+  // as large as on a page whose millimetres are PLplot's.
+  DeviceFont textFont() const override;
   bool fileWritten() const override { return fileWritten_; }
   void recover() override;
 

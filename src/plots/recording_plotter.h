@@ -55,6 +55,7 @@ class RecordingPlotter final : public Plotter {
   void mtex(std::string_view side, double disp, double pos, double just,
             std::string_view text) override;
   void end() override;
+  DeviceFont textFont() const override { return textFontInUse; }
   bool fileWritten() const override { return !failFileWrites; }
   void recover() override;  // recorded as "recover"
 
@@ -71,6 +72,9 @@ class RecordingPlotter final : public Plotter {
   // sets them.
   CharacterHeight characterHeight;
   SubpageBox subpage;
+  // The font texts are measured in; none (a text takes no room) unless a
+  // test sets one.
+  DeviceFont textFontInUse;
 
   const std::vector<PlotCall>& calls() const { return calls_; }
   // Forgets the calls; their point storage is kept for the next calls'

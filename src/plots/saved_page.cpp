@@ -52,8 +52,11 @@ std::optional<SavedPageShape> savedPageShape(std::string_view geometry) {
   const double lengthOverWidth = page->height / page->width;
   const GeometrySize window = *readGeometry(kWindowGeometry);
   const double narrower = lengthOverWidth / (window.width / window.height);
+  // The drawing spans the page's width but for the margins, in the page's
+  // shape turned (L wide, W high).
+  const double drawingWidth = page->width * (1.0 - 2.0 * kSavedPageMargin);
   return SavedPageShape{kSavedPageMargin, kDeviceHeightOverLength * lengthOverWidth * lengthOverWidth,
-                        narrower < 1.0 ? std::sqrt(narrower) : 1.0};
+                        narrower < 1.0 ? std::sqrt(narrower) : 1.0, drawingWidth, drawingWidth / lengthOverWidth};
 }
 
 std::optional<double> windowSizeScale(CharacterHeight height, SubpageBox panel, int rows) {
@@ -72,47 +75,53 @@ std::optional<double> windowSizeScale(CharacterHeight height, SubpageBox panel, 
 }
 
 void SavedPagePlotter::init() {
-  ForwardingPlotter::init();
+  AxisTitlePlotter::init();
+  columns_ = 1;
   rows_ = 1;
   sized_ = false;
 }
 
 void SavedPagePlotter::ssub(int nx, int ny) {
-  ForwardingPlotter::ssub(nx, ny);
+  AxisTitlePlotter::ssub(nx, ny);
   // plssub sets the default sizes of the new panels afresh.
+  columns_ = nx;
   rows_ = ny;
   sized_ = false;
 }
 
 void SavedPagePlotter::adv(int page) {
-  ForwardingPlotter::adv(page);
+  AxisTitlePlotter::adv(page);
   if (sized_) return;
   sized_ = true;
   const CharacterHeight height = gchr();
   const SubpageBox panel = gspa();
+  constexpr double kMmPerPoint = 25.4 / 72.0;
+  const double acrossMm = (panel.xmax - panel.xmin) * columns_;
+  const double upMm = (panel.ymax - panel.ymin) * rows_;
+  if (shape_.drawingWidth > 0.0 && shape_.drawingHeight > 0.0 && acrossMm > 0.0 && upMm > 0.0) {
+    stretchAcross_ = acrossMm / (shape_.drawingWidth * kMmPerPoint);
+    stretchUp_ = upMm / (shape_.drawingHeight * kMmPerPoint);
+  }
   const std::optional<double> scale = windowSizeScale(height, panel, rows_);
   if (!scale) return;
   // Scaled from the defaults, so the same on every panel.
-  schr(0.0, *scale * characterScale_);
+  schr(0.0, *scale * characterScale());
   smaj(0.0, *scale);
   smin(0.0, *scale);
   ssym(0.0, *scale);
 }
 
-void SavedPagePlotter::lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
-  if (characterScale_ == 1.0) {
-    ForwardingPlotter::lab(xlabel, ylabel, title);
-    return;
+DeviceFont SavedPagePlotter::textFont() const {
+  DeviceFont font = AxisTitlePlotter::textFont();
+  if (stretchAcross_ > 0.0 && stretchUp_ > 0.0) {
+    font.across *= stretchAcross_;
+    font.up *= stretchUp_;
   }
-  // PLplot 5.15's pllab: the title 2 character heights over the frame,
-  // the x label 3.2 under it, the y label 5 left of it, each centred.
-  mtex("t", 2.0, 0.5, 0.5, title);
-  mtex("b", 3.2, 0.5, 0.5, xlabel);
-  mtex("l", 5.0, 0.5, 0.5, ylabel);
+  return font;
 }
 
 void SavedPagePlotter::mtex(std::string_view side, double disp, double pos, double just, std::string_view text) {
-  ForwardingPlotter::mtex(side, disp / characterScale_, pos, just, text);
+  AxisTitlePlotter::mtex(side, disp / characterScale(), pos, just, text);
 }
 
 }  // namespace tolv

@@ -15,17 +15,21 @@
 #include <optional>
 #include <string_view>
 
+#include "plots/axis_titles.h"
 #include "plots/plotter.h"
 
 namespace tolv {
 
 // How an upright drawing stands on the PostScript device: its margin and
-// aspect ratio in the device's millimetres (plsdidev), and the size of
-// its characters relative to the window's.
+// aspect ratio in the device's millimetres (plsdidev), the size of its
+// characters relative to the window's, and its size on the paper in
+// points (0 where not known).
 struct SavedPageShape {
   double margin = 0.0;
   double aspect = 0.0;
   double characterScale = 1.0;
+  double drawingWidth = 0.0;
+  double drawingHeight = 0.0;
 };
 
 // The shape that gives the drawing of a PostScript geometry "WxL" (as
@@ -52,21 +56,32 @@ std::optional<double> windowSizeScale(CharacterHeight height, SubpageBox panel, 
 // times `characterScale`. The screens' texts (plmtex, and pllab as the
 // three plmtex calls it makes) stand where the window has them: their
 // distances from the frame, counted in character heights, are divided
-// by `characterScale`.
-class SavedPagePlotter final : public ForwardingPlotter {
+// by `characterScale`; the axis titles are then kept clear of the tick
+// labels as the page's font draws them (axis_titles.h).
+//
+// The device's font keeps its shape on a page that stretches PLplot's
+// millimetres more across than up: the font's size in the page's
+// character heights, across and up, is the device's times the
+// millimetres of PLplot's page in each real one of the drawing.
+class SavedPagePlotter final : public AxisTitlePlotter {
  public:
-  explicit SavedPagePlotter(Plotter& target, double characterScale = 1.0)
-      : ForwardingPlotter(target), characterScale_(characterScale) {}
+  explicit SavedPagePlotter(Plotter& target, const SavedPageShape& shape = {})
+      : AxisTitlePlotter(target, shape.characterScale), shape_(shape) {}
   void init() override;
   void ssub(int nx, int ny) override;
   void adv(int page) override;
-  void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) override;
   void mtex(std::string_view side, double disp, double pos, double just, std::string_view text) override;
+  DeviceFont textFont() const override;
 
  private:
-  double characterScale_;
+  SavedPageShape shape_;
+  int columns_ = 1;
   int rows_ = 1;
   bool sized_ = false;
+  // PLplot's millimetres in each real one across and up the drawing;
+  // 0 until the first panel tells.
+  double stretchAcross_ = 0.0;
+  double stretchUp_ = 0.0;
 };
 
 }  // namespace tolv

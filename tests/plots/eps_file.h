@@ -332,6 +332,51 @@ inline std::optional<TextPlacement> textPlacement(const PpmImage& image) {
   return TextPlacement{(frameTop - redBottom) / height, (frameTop - redTop) / height, (frameTop - inkTop) / height};
 }
 
+// A text of a page and the box of its glyphs' outlines, in points on the
+// page, as Ghostscript draws them (charpath, pathbbox).
+struct TextOutline {
+  std::string text;
+  double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
+  bool meets(const TextOutline& other) const {
+    return left <= other.right && other.left <= right && bottom <= other.top && other.bottom <= top;
+  }
+  // The blank between two boxes side by side or one above the other
+  // (negative where they overlap); nullopt when neither.
+  std::optional<double> gapTo(const TextOutline& other) const {
+    if (bottom < other.top && other.bottom < top) return std::max(other.left - right, left - other.right);
+    if (left < other.right && other.left < right) return std::max(other.bottom - top, bottom - other.top);
+    return std::nullopt;
+  }
+};
+
+// Every text an EPS shows, in order, with its outline's box; nullopt when
+// Ghostscript cannot read the file. The page is run after a prologue that
+// has every show print its text's box in the page's own coordinates.
+inline std::optional<std::vector<TextOutline>> epsTextOutlines(const std::filesystem::path& eps) {
+  const std::filesystem::path prologue = eps.string() + ".outlines.ps";
+  std::ofstream(prologue) << "/show {\n"
+                             "  gsave currentpoint newpath moveto dup false charpath flattenpath\n"
+                             "  matrix defaultmatrix setmatrix pathbbox grestore\n"
+                             "  4 array astore (TEXT ) print { 20 string cvs print ( ) print } forall\n"
+                             "  (|) print dup print (|\\n) print systemdict /show get exec\n"
+                             "} bind def\n";
+  const CommandResult run = runCommand(
+      "gs -q -dNODISPLAY -dBATCH -dNOPAUSE -dSAFER '" + prologue.string() + "' '" + eps.string() + "'", 60);
+  std::filesystem::remove(prologue);
+  if (run.status != 0) return std::nullopt;
+  std::vector<TextOutline> texts;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t open = line.find('|'), close = line.rfind('|');
+    if (!line.starts_with("TEXT ") || open == std::string::npos || close <= open) continue;
+    TextOutline t;
+    t.text = line.substr(open + 1, close - open - 1);
+    std::istringstream(line.substr(5, open - 5)) >> t.left >> t.bottom >> t.right >> t.top;
+    texts.push_back(t);
+  }
+  return texts;
+}
+
 // PLplot's colour-map-0 red (1) and blue (9).
 inline int redPixels(const std::filesystem::path& ppm) {
   return countPixels(ppm, [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; });

@@ -82,7 +82,7 @@ TEST(SavedPagePlotter, ScalesTheDefaultSizesOnceAfterTheFirstPanelOfEachDrawing)
   // On a narrower page: characters 0.8 of the window's, every text as far
   // from the frame as in the window (pllab as its three plmtex calls).
   recorder.clear();
-  SavedPagePlotter narrow(recorder, 0.8);
+  SavedPagePlotter narrow(recorder, {.characterScale = 0.8});
   narrow.init();
   narrow.ssub(1, 1);
   recorder.subpage = {0.0, 200.0, 0.0, 150.0};

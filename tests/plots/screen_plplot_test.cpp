@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -422,6 +423,105 @@ TEST(ScreenWindow, Plt4FitsItsLabelsInsideEveryPanel) {
     for (int x = kBorder; x < image->width - kBorder; ++x) ink += image->white(x, y) ? 0 : 1;
     EXPECT_EQ(ink, 0) << "labels cut at the lower edge of panel row " << row;
   }
+}
+
+// Left of a window picture's frame: the leftmost column of the tick
+// labels' ink (found on rows away from the middle, where the y axis's
+// title stands), and the title's leftmost and rightmost columns left of
+// that (on the rows of the middle, three character heights either way).
+struct LeftOfFrame {
+  int labelsLeft = -1;
+  int titleLeft = -1;
+  int titleRight = -1;
+};
+
+std::optional<LeftOfFrame> leftOfFrame(const testing::PpmImage& image, int characterHeight) {
+  constexpr int kBorder = 5;  // the window's frame on the screen shot
+  auto dark = [&image](int x, int y) {
+    const unsigned char* p = image.pixel(x, y);
+    return p[0] < 100 && p[1] < 100 && p[2] < 100;
+  };
+  // The frame's left edge: the longest vertical run of dark pixels.
+  int frameLeft = -1, frameTop = 0, frameBottom = 0, longest = 0;
+  for (int x = kBorder; x < image.width - kBorder; ++x) {
+    for (int y = kBorder, run = 0; y < image.height - kBorder; ++y) {
+      run = dark(x, y) ? run + 1 : 0;
+      if (run > longest) longest = run, frameLeft = x, frameBottom = y, frameTop = y - run + 1;
+    }
+  }
+  if (frameLeft < 0) return std::nullopt;
+  const int middle = (frameTop + frameBottom) / 2;
+  const int band = 3 * characterHeight;
+  // Left of the outward ticks (3 mm, 12 pixels).
+  const int labelsRight = frameLeft - characterHeight * 3 / 4;
+  LeftOfFrame found;
+  for (int y = frameTop; y <= frameBottom; ++y) {
+    if (std::abs(y - middle) <= band) continue;
+    for (int x = kBorder; x < labelsRight; ++x) {
+      if (dark(x, y) && (found.labelsLeft < 0 || x < found.labelsLeft)) found.labelsLeft = x;
+    }
+  }
+  if (found.labelsLeft < 0) return std::nullopt;
+  for (int y = middle - band; y <= middle + band; ++y) {
+    for (int x = kBorder; x < found.labelsLeft; ++x) {
+      if (!dark(x, y)) continue;
+      if (found.titleLeft < 0 || x < found.titleLeft) found.titleLeft = x;
+      found.titleRight = std::max(found.titleRight, x);
+    }
+  }
+  if (found.titleLeft < 0) return std::nullopt;
+  return found;
+}
+
+// Mended: in the window, labels of five characters (0.600 ... 0.850 of
+// an RBAR screen) ran under the y axis's title "RBAR". The title now
+// stands clear of them, a visible gap between, inside the window.
+TEST(ScreenWindow, TheYAxisTitleStandsClearOfFiveCharacterLabels) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert"}) {
+    if (!testing::programOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  testing::XvfbSession server;
+  testing::ScopedDisplay display(server.display().c_str());
+  const std::filesystem::path dir = testing::testOutputDir();
+  testing::ScopedCurrentDir inOutputDir(dir);
+  std::vector<float> rbar1, rbar2;
+  for (int k = 0; k < Waves::kYears; ++k) {
+    rbar1.push_back(0.725f + 0.11f * std::sin(static_cast<float>(k) / 17.0f));
+    rbar2.push_back(k < 150 ? 0.83f : 0.68f);
+  }
+  const std::vector<float> noCurve(Waves::kYears, kNoCurveMark);
+  Plot1Screen screen(BuildLimits{});
+  testing::WindowTestPlotter plotter;
+  ScriptedConsole console({"s", "rbar.ps", ""});
+  PlotSession session{plotter, console, batchProfile()};
+  std::filesystem::path shot;
+  {
+    testing::PageDismisser dismisser(server, dir, plotter.waitingPage);
+    screen.plot1({rbar1, rbar2, noCurve, 1681, "Years", "RBAR", "Standard Indices Running Average Correlations",
+                  "Running RBAR (51 Yrs)", " Constant Sample RBAR", 2},
+                 session);
+    dismisser.finish();
+    ASSERT_EQ(dismisser.pages(), 1);
+    shot = dismisser.shots().at(0);
+  }
+  // The labels the window shows, as the saved page writes them.
+  const std::vector<testing::EpsText> texts = testing::epsTexts("rbar.ps");
+  for (const char* label : {"0.600", "0.725", "0.850"}) {
+    EXPECT_NE(std::ranges::find(texts, label, &testing::EpsText::text), texts.end()) << label;
+  }
+  const std::filesystem::path ppm = dir / "rbar.ppm";
+  ASSERT_EQ(testing::runCommand("convert '" + shot.string() + "' -crop 1000x600+0+0 ppm:'" + ppm.string() + "'").status, 0);
+  const std::optional<testing::PpmImage> image = testing::readPpm(ppm);
+  ASSERT_TRUE(image.has_value());
+  // The window's characters: 4 mm at 4 pixels a millimetre.
+  constexpr int kCharacterHeight = 16;
+  const std::optional<LeftOfFrame> left = leftOfFrame(*image, kCharacterHeight);
+  ASSERT_TRUE(left.has_value()) << "no labels and title left of the frame";
+  // Five labels' characters reach 5.5 character heights from the frame.
+  const int gap = left->labelsLeft - left->titleRight - 1;
+  EXPECT_GE(gap, kCharacterHeight / 4) << "the title runs into the labels";
+  EXPECT_LE(gap, kCharacterHeight) << "the title stands farther out than it needs";
+  EXPECT_GT(left->titleLeft, 5) << "the title is cut at the window's edge";
 }
 
 }  // namespace

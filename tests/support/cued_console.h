@@ -25,6 +25,12 @@ class CuedConsole final : public Console {
 
   explicit CuedConsole(std::vector<Answer> answers, std::size_t maxReads = 20000);
 
+  // From now on every plot menu saves its plot before it goes on: "s",
+  // the file name `<prefix>NNN.ps` (NNN counting the saves from 001),
+  // then an empty line.
+  void savePlotsAs(std::string prefix) { plotPrefix_ = std::move(prefix); }
+  std::size_t plotsSaved() const { return plotsSaved_; }
+
   std::optional<std::string> readLine() override;
 
   const std::string& output() const { return output_; }
@@ -44,6 +50,9 @@ class CuedConsole final : public Console {
   std::string output_;
   std::size_t promptStart_ = 0;  // output written since the last read: the prompt
   std::string errors_;
+  std::string plotPrefix_;
+  bool savedAtThisMenu_ = false;
+  std::size_t plotsSaved_ = 0;
 };
 
 }  // namespace tolv::testing
