@@ -20,6 +20,8 @@
 //                  screen.drawPanels(plotter), plend.
 //                  drawPanels draws every panel: usually beginPanel(),
 //                  labels, lines, endPanel() per panel.
+//                  Every drawing stands its axis titles clear of the
+//                  tick labels (AxisTitlePlotter, axis_titles.h).
 //                  Without an X display the window drawing is skipped
 //                  with a one-line notice (the menu still comes); with
 //                  one, kWindowWaitNotice tells how to leave the window.
