@@ -84,19 +84,16 @@ TickLabelReach tickLabelReach(const LabelledAxes& axes, const DeviceFont& font) 
   return reach;
 }
 
+AxisTitlePlaces clearAxisTitles(const TickLabelReach& reach, const DeviceFont& font, std::string_view xlabel,
+                                std::string_view ylabel, AxisTitlePlaces usual, PanelRoom room) {
+  // An axis without labels reaches nowhere: its title keeps its place.
+  return {clearPlace(usual.x, reach.bottom + kTitleGap + lowerTextInner(font), room.bottom - lowerTextOuter(font, xlabel)),
+          clearPlace(usual.y, reach.left + kTitleGap + leftTextInner(font, ylabel), room.left - leftTextOuter(font))};
+}
+
 AxisTitlePlaces clearAxisTitles(const LabelledAxes& axes, const DeviceFont& font, std::string_view xlabel,
                                 std::string_view ylabel, AxisTitlePlaces usual, PanelRoom room) {
-  const TickLabelReach reach = tickLabelReach(axes, font);
-  AxisTitlePlaces places = usual;
-  if (axes.x.labelled) {
-    places.x = clearPlace(usual.x, reach.bottom + kTitleGap + lowerTextInner(font),
-                          room.bottom - lowerTextOuter(font, xlabel));
-  }
-  if (axes.y.labelled) {
-    places.y = clearPlace(usual.y, reach.left + kTitleGap + leftTextInner(font, ylabel),
-                          room.left - leftTextOuter(font));
-  }
-  return places;
+  return clearAxisTitles(tickLabelReach(axes, font), font, xlabel, ylabel, usual, room);
 }
 
 void AxisTitlePlotter::adv(int page) {
@@ -143,9 +140,10 @@ void AxisTitlePlotter::lab(std::string_view xlabel, std::string_view ylabel, std
   AxisTitlePlaces places = usual;
   if (labelled_) {
     const DeviceFont font = textFont();
-    places = clearAxisTitles(axes_, font, xlabel, ylabel, usual);
+    const TickLabelReach reach = tickLabelReach(axes_, font);
+    places = clearAxisTitles(reach, font, xlabel, ylabel, usual);
     // The panel's room is asked only of a title that moves.
-    if (places != usual) places = clearAxisTitles(axes_, font, xlabel, ylabel, usual, panelRoom());
+    if (places != usual) places = clearAxisTitles(reach, font, xlabel, ylabel, usual, panelRoom());
   }
   if (places == usual && scale == 1.0) {
     ForwardingPlotter::lab(xlabel, ylabel, title);

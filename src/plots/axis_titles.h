@@ -70,8 +70,11 @@ struct TickLabelReach {
 TickLabelReach tickLabelReach(const LabelledAxes& axes, const DeviceFont& font);
 
 // Where the titles `xlabel` and `ylabel` stand: at `usual`, or, where
-// that comes nearer than kTitleGap to a label, just far enough out,
-// but no farther than `room` holds them.
+// that comes nearer than kTitleGap to the labels reaching `reach`, just
+// far enough out, but no farther than `room` holds them.
+AxisTitlePlaces clearAxisTitles(const TickLabelReach& reach, const DeviceFont& font, std::string_view xlabel,
+                                std::string_view ylabel, AxisTitlePlaces usual, PanelRoom room = {});
+// The same for the labels of `axes`.
 AxisTitlePlaces clearAxisTitles(const LabelledAxes& axes, const DeviceFont& font, std::string_view xlabel,
                                 std::string_view ylabel, AxisTitlePlaces usual, PanelRoom room = {});
 

@@ -24,6 +24,13 @@ constexpr int kUnitsPerPoint = 5;
 struct Box {
   int llx = 0, lly = 0, urx = 0, ury = 0;
   bool operator==(const Box&) const = default;
+  // Grows to hold `other` as well.
+  void cover(const Box& other) {
+    llx = std::min(llx, other.llx);
+    lly = std::min(lly, other.lly);
+    urx = std::max(urx, other.urx);
+    ury = std::max(ury, other.ury);
+  }
 };
 
 // The whitespace-separated integers of `text`, as many as `values` holds.
@@ -49,12 +56,7 @@ std::optional<Box> clipRectangle(std::string_view line) {
   std::array<int, 8> corner{};
   if (!readInts(line.substr(gsave + 6, line.size() - kClipCommand.size() - gsave - 6), corner)) return std::nullopt;
   Box box{corner[0], corner[1], corner[0], corner[1]};
-  for (std::size_t k = 2; k < corner.size(); k += 2) {
-    box.llx = std::min(box.llx, corner[k]);
-    box.urx = std::max(box.urx, corner[k]);
-    box.lly = std::min(box.lly, corner[k + 1]);
-    box.ury = std::max(box.ury, corner[k + 1]);
-  }
+  for (std::size_t k = 2; k < corner.size(); k += 2) box.cover({corner[k], corner[k + 1], corner[k], corner[k + 1]});
   return box;
 }
 
@@ -79,10 +81,7 @@ bool fitPostScriptBoundingBox(std::string_view path) {
     if (line.ends_with(kVerticalOffset) && readInts(line, offset)) voffset = offset[0];
     if (const std::optional<Box> rectangle = clipRectangle(line)) {
       if (!clip) clip = rectangle;
-      clip->llx = std::min(clip->llx, rectangle->llx);
-      clip->lly = std::min(clip->lly, rectangle->lly);
-      clip->urx = std::max(clip->urx, rectangle->urx);
-      clip->ury = std::max(clip->ury, rectangle->ury);
+      clip->cover(*rectangle);
     }
   }
   if (!file.eof()) return false;

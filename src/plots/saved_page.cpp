@@ -98,9 +98,9 @@ void SavedPagePlotter::adv(int page) {
   constexpr double kMmPerPoint = 25.4 / 72.0;
   const double acrossMm = (panel.xmax - panel.xmin) * columns_;
   const double upMm = (panel.ymax - panel.ymin) * rows_;
-  if (shape_.drawingWidth > 0.0 && shape_.drawingHeight > 0.0 && acrossMm > 0.0 && upMm > 0.0) {
-    stretchAcross_ = acrossMm / (shape_.drawingWidth * kMmPerPoint);
-    stretchUp_ = upMm / (shape_.drawingHeight * kMmPerPoint);
+  if (drawingWidth_ > 0.0 && drawingHeight_ > 0.0 && acrossMm > 0.0 && upMm > 0.0) {
+    stretchAcross_ = acrossMm / (drawingWidth_ * kMmPerPoint);
+    stretchUp_ = upMm / (drawingHeight_ * kMmPerPoint);
   }
   const std::optional<double> scale = windowSizeScale(height, panel, rows_);
   if (!scale) return;

@@ -66,7 +66,9 @@ std::optional<double> windowSizeScale(CharacterHeight height, SubpageBox panel, 
 class SavedPagePlotter final : public AxisTitlePlotter {
  public:
   explicit SavedPagePlotter(Plotter& target, const SavedPageShape& shape = {})
-      : AxisTitlePlotter(target, shape.characterScale), shape_(shape) {}
+      : AxisTitlePlotter(target, shape.characterScale),
+        drawingWidth_(shape.drawingWidth),
+        drawingHeight_(shape.drawingHeight) {}
   void init() override;
   void ssub(int nx, int ny) override;
   void adv(int page) override;
@@ -74,7 +76,8 @@ class SavedPagePlotter final : public AxisTitlePlotter {
   DeviceFont textFont() const override;
 
  private:
-  SavedPageShape shape_;
+  double drawingWidth_;  // points, 0 where not known
+  double drawingHeight_;
   int columns_ = 1;
   int rows_ = 1;
   bool sized_ = false;

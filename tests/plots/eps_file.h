@@ -222,6 +222,10 @@ struct PpmImage {
     const unsigned char* p = pixel(x, y);
     return p[0] > 240 && p[1] > 240 && p[2] > 240;
   }
+  bool dark(int x, int y) const {
+    const unsigned char* p = pixel(x, y);
+    return p[0] < 100 && p[1] < 100 && p[2] < 100;
+  }
 };
 
 // The image of a PPM file; nullopt when it is no 8-bit binary PPM.
@@ -288,48 +292,68 @@ struct TextPlacement {
   double titleTop = 0.0;
 };
 
-// Found on an image of a window or of a rendered page: the white area
-// (the window's inside, or the page), in it the y axis (the longest
-// vertical run of dark pixels: the frame's left edge, from its foot to
-// its top), the red pixels above the frame (the first legend) and the
-// highest dark pixel (the title). nullopt when one is missing.
+// A rectangle of an image's pixels, its edges included.
+struct ImageArea {
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+// The white area of an image (the window's inside, or the page);
+// nullopt when it has no white pixel.
+inline std::optional<ImageArea> whiteArea(const PpmImage& image) {
+  ImageArea area{image.width, image.height, -1, -1};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (!image.white(x, y)) continue;
+      area.left = std::min(area.left, x), area.right = std::max(area.right, x);
+      area.top = std::min(area.top, y), area.bottom = std::max(area.bottom, y);
+    }
+  }
+  if (area.right < 0) return std::nullopt;
+  return area;
+}
+
+// The longest vertical run of dark pixels in `area`: the y axis, the
+// frame's left edge from its top to its foot. x is -1 when there is none.
+struct VerticalRun {
+  int x = -1, top = 0, bottom = 0;
+};
+inline VerticalRun longestDarkRun(const PpmImage& image, const ImageArea& area) {
+  VerticalRun longest;
+  int length = 0;
+  for (int x = area.left; x <= area.right; ++x) {
+    for (int y = area.top, run = 0; y <= area.bottom; ++y) {
+      run = image.dark(x, y) ? run + 1 : 0;
+      if (run > length) length = run, longest = {x, y - run + 1, y};
+    }
+  }
+  return longest;
+}
+
+// Found on an image of a window or of a rendered page: the white area,
+// in it the y axis (longestDarkRun), the red pixels above the frame (the
+// first legend) and the highest dark pixel (the title). nullopt when one
+// is missing.
 inline std::optional<TextPlacement> textPlacement(const PpmImage& image) {
-  auto dark = [&image](int x, int y) {
-    const unsigned char* p = image.pixel(x, y);
-    return p[0] < 100 && p[1] < 100 && p[2] < 100;
-  };
   auto red = [&image](int x, int y) {
     const unsigned char* p = image.pixel(x, y);
     return p[0] > 200 && p[1] < 80 && p[2] < 80;
   };
-  int left = image.width, right = -1, top = image.height, bottom = -1;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      if (!image.white(x, y)) continue;
-      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return std::nullopt;
-  int axisRun = 0, frameTop = 0, frameBottom = 0;
-  for (int x = left; x <= right; ++x) {
-    for (int y = top, run = 0; y <= bottom; ++y) {
-      run = dark(x, y) ? run + 1 : 0;
-      if (run > axisRun) axisRun = run, frameBottom = y, frameTop = y - run + 1;
-    }
-  }
+  const std::optional<ImageArea> area = whiteArea(image);
+  if (!area) return std::nullopt;
+  const VerticalRun axis = longestDarkRun(image, *area);
   int redTop = -1, redBottom = -1, inkTop = -1;
-  for (int y = top; y < frameTop; ++y) {
-    for (int x = left; x <= right; ++x) {
-      if (inkTop < 0 && dark(x, y)) inkTop = y;
+  for (int y = area->top; y < axis.top; ++y) {
+    for (int x = area->left; x <= area->right; ++x) {
+      if (inkTop < 0 && image.dark(x, y)) inkTop = y;
       if (red(x, y)) {
         if (redTop < 0) redTop = y;
         redBottom = y;
       }
     }
   }
-  if (axisRun == 0 || redTop < 0 || inkTop < 0) return std::nullopt;
-  const double height = frameBottom - frameTop;
-  return TextPlacement{(frameTop - redBottom) / height, (frameTop - redTop) / height, (frameTop - inkTop) / height};
+  if (axis.x < 0 || redTop < 0 || inkTop < 0) return std::nullopt;
+  const double height = axis.bottom - axis.top;
+  return TextPlacement{(axis.top - redBottom) / height, (axis.top - redTop) / height, (axis.top - inkTop) / height};
 }
 
 // A text of a page and the box of its glyphs' outlines, in points on the
@@ -339,13 +363,6 @@ struct TextOutline {
   double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
   bool meets(const TextOutline& other) const {
     return left <= other.right && other.left <= right && bottom <= other.top && other.bottom <= top;
-  }
-  // The blank between two boxes side by side or one above the other
-  // (negative where they overlap); nullopt when neither.
-  std::optional<double> gapTo(const TextOutline& other) const {
-    if (bottom < other.top && other.bottom < top) return std::max(other.left - right, left - other.right);
-    if (left < other.right && other.left < right) return std::max(other.bottom - top, bottom - other.top);
-    return std::nullopt;
   }
 };
 

@@ -436,35 +436,25 @@ struct LeftOfFrame {
 };
 
 std::optional<LeftOfFrame> leftOfFrame(const testing::PpmImage& image, int characterHeight) {
-  constexpr int kBorder = 5;  // the window's frame on the screen shot
-  auto dark = [&image](int x, int y) {
-    const unsigned char* p = image.pixel(x, y);
-    return p[0] < 100 && p[1] < 100 && p[2] < 100;
-  };
-  // The frame's left edge: the longest vertical run of dark pixels.
-  int frameLeft = -1, frameTop = 0, frameBottom = 0, longest = 0;
-  for (int x = kBorder; x < image.width - kBorder; ++x) {
-    for (int y = kBorder, run = 0; y < image.height - kBorder; ++y) {
-      run = dark(x, y) ? run + 1 : 0;
-      if (run > longest) longest = run, frameLeft = x, frameBottom = y, frameTop = y - run + 1;
-    }
-  }
-  if (frameLeft < 0) return std::nullopt;
-  const int middle = (frameTop + frameBottom) / 2;
+  const std::optional<testing::ImageArea> area = testing::whiteArea(image);
+  if (!area) return std::nullopt;
+  const testing::VerticalRun frame = testing::longestDarkRun(image, *area);
+  if (frame.x < 0) return std::nullopt;
+  const int middle = (frame.top + frame.bottom) / 2;
   const int band = 3 * characterHeight;
   // Left of the outward ticks (3 mm, 12 pixels).
-  const int labelsRight = frameLeft - characterHeight * 3 / 4;
+  const int labelsRight = frame.x - characterHeight * 3 / 4;
   LeftOfFrame found;
-  for (int y = frameTop; y <= frameBottom; ++y) {
+  for (int y = frame.top; y <= frame.bottom; ++y) {
     if (std::abs(y - middle) <= band) continue;
-    for (int x = kBorder; x < labelsRight; ++x) {
-      if (dark(x, y) && (found.labelsLeft < 0 || x < found.labelsLeft)) found.labelsLeft = x;
+    for (int x = area->left; x < labelsRight; ++x) {
+      if (image.dark(x, y) && (found.labelsLeft < 0 || x < found.labelsLeft)) found.labelsLeft = x;
     }
   }
   if (found.labelsLeft < 0) return std::nullopt;
   for (int y = middle - band; y <= middle + band; ++y) {
-    for (int x = kBorder; x < found.labelsLeft; ++x) {
-      if (!dark(x, y)) continue;
+    for (int x = area->left; x < found.labelsLeft; ++x) {
+      if (!image.dark(x, y)) continue;
       if (found.titleLeft < 0 || x < found.titleLeft) found.titleLeft = x;
       found.titleRight = std::max(found.titleRight, x);
     }

@@ -4,14 +4,6 @@
 
 namespace tolv::testing {
 
-namespace {
-
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-}  // namespace
-
 CuedConsole::CuedConsole(std::vector<Answer> answers, std::size_t maxReads)
     : answers_(std::move(answers)), maxReads_(maxReads) {}
 
@@ -23,11 +15,11 @@ std::optional<std::string> CuedConsole::readLine() {
   const std::string_view prompt = std::string_view(output_).substr(promptStart_);
   promptStart_ = output_.size();
   if (!plotPrefix_.empty()) {
-    if (endsWith(prompt, " enter option number > ")) {
+    if (prompt.ends_with(" enter option number > ")) {
       savedAtThisMenu_ = !savedAtThisMenu_;
       return savedAtThisMenu_ ? "s" : "";
     }
-    if (endsWith(prompt, "Enter plot file name > ")) return fmt::format("{}{:03}.ps", plotPrefix_, ++plotsSaved_);
+    if (prompt.ends_with("Enter plot file name > ")) return fmt::format("{}{:03}.ps", plotPrefix_, ++plotsSaved_);
   }
   if (next_ < answers_.size() && prompt.find(answers_[next_].cue) != std::string_view::npos) {
     return answers_[next_++].answer;
